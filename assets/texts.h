@@ -1,0 +1,151 @@
+// Every Swedish text of the program, in one place (UTF-8), and the two
+// English texts of the engine error boxes.
+#pragma once
+
+#include <array>
+
+namespace texts {
+
+// ---- Window and title bar ----
+inline constexpr const char* kAppTitle = "Kretsora i 3D v3.9";
+inline constexpr const char* kDesignCaption = "Kretsora i 3D";
+inline constexpr const char* kSceneCaption = "1";
+inline constexpr const char* kMenuButton = "Visa meny (J/N)";
+
+// ---- Start-up messages ----
+inline constexpr const char* kNoHardware = "Inget 3D-kort hårdvara funnet";
+inline constexpr const char* kErrorCaption = "Error";
+inline constexpr const char* kLoadFailed = "Failed to load world, aborting.\r\nLook at error.log to see why";
+inline constexpr const char* kCardFailed =
+    "An error occured when try to init 3D accellerator card\r\n"
+    "Check that the graphics driver supports OpenGL, or set \"3D-Kort\" to \"Av\".";
+
+// ---- Menu column ----
+inline constexpr const char* kMenuTitle = "Kretsora i 3D v3.9";
+inline constexpr const char* kMakerLine = "2026 Kretsora-projektet";
+inline constexpr const char* kHomePage = "Hemsida: https://kretsora.example.org";
+inline constexpr const char* kEmail = "E-post: info@kretsora.example.org";
+inline constexpr const char* kFreezeOff = "Lås alla objekt (ja/NEJ)";
+inline constexpr const char* kFreezeOn = "Lås alla objekt (JA/nej)";
+inline constexpr const char* kSettingsOff = "Visa inställningar (ja/NEJ)";
+inline constexpr const char* kSettingsOn = "Visa inställningar (JA/nej)";
+inline constexpr const char* kHelpOff = "Hjälp / Tips / Credits (ja/NEJ)";
+inline constexpr const char* kHelpOn = "Hjälp / Tips / Credits (JA/nej)";
+inline constexpr const char* kQuit = "Avsluta";
+
+// ---- Help panel: {label name, left, top, text, heading} ----
+struct HelpLine {
+    const char* name;
+    int left;
+    int top;
+    const char* text;
+    bool heading;
+};
+inline constexpr std::array<HelpLine, 19> kHelpLines = {{
+    {"Label4", 17, 8, "Hjälp", true},
+    {"Label28", 16, 32, "Besök https://kretsora.example.org om du har några frågor", false},
+    {"Label9", 16, 48, "Skärmupplösning: Upplösning för skärmen", false},
+    {"Label6", 16, 64, "Solen visas inte i den här ver. av solsytemet pga av dess storlek", false},
+    {"Label16", 16, 80, "Ljus och skugga: Om 'Ja': Faser för objekt visas", false},
+    {"Label26", 16, 96, "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana", false},
+    {"Label14", 16, 112, "Atmosfär: Visar atmosfären för Jorden, Venus och Mars", false},
+    {"Label32", 16, 128, "Lutningsvinkel: Ändringsbar om 'Lås alla objekt' och 'Visa inställningar' är valda", false},
+    {"Label5", 16, 144, "Höjd från objekts centrum: Höjd på vyn från valt objekt (standardvärde 0)", false},
+    {"Label7", 16, 160, "Omloppsbanhastighet/Avstånd: Hastighet för objekts omloppsbana och avstånd (standardvärde 100)", false},
+    {"Label27", 16, 176, "Rotationshastighet: Hastigheten på objekts rotation (standardvärde 20)", false},
+    {"Label22", 16, 192, "Skala (avstånd mellan objekt): Solsystemets objekts avstånd mellan varandra (standardvärde 75)", false},
+    {"Label23", 16, 208, "Zooma in/ut: In- och utzoomning på valt objekt (standardvärde 90)", false},
+    {"Label24", 16, 224, "Visa korrekt yta: Om 'Ja': Riktig yta visas för alla objekt och fler polygoner används (rundare objekt)", false},
+    {"Label10", 16, 240, "Välj objekt: Välj ett objekt och snart har du objektet inom synhåll", false},
+    {"Label11", 16, 256, "Fakta om valt objekt: Fakta för objektet samt bild visas", false},
+    {"Label20", 17, 280, "Fel som kan uppstå", true},
+    {"Label19", 16, 296, "Om 3D-kortet är 'På' och fel uppstår, blir kortets 3D-ber. avstängt 1-3 sekunder", false},
+    {"Label21", 16, 312, "Om datorn 'piper' är grafikkortet/datorn för långsam för programmet", false},
+}};
+
+// ---- Credits column ----
+inline constexpr const char* kCreditsHeading = "Credits";
+inline constexpr const char* kCredit3D = "stellarium.org";          // the body and star maps
+inline constexpr const char* kCreditSpace = "www.nasa.gov";         // a space agency
+inline constexpr const char* kCreditEngine = "www.qt.io";           // what our 3D engine is built on
+
+// ---- Object choice ----
+inline constexpr const char* kObjectCaption = " Välj objekt ";
+inline constexpr std::array<const char*, 21> kObjectItems = {
+    "Besök alla", "SOLEN (fakta)", "MERKURIUS", "VENUS", "JORDEN", "Månen", "MARS",
+    "JUPITER", "Io", "Europa", "Ganymedes", "Callisto", "SATURNUS", "Rhea", "Titan",
+    "Japetus", "URANUS", "NEPTUNUS", "Triton", "Pluto dvärgpl.", "Charon"};
+
+// ---- Facts of the chosen object, in body-index order ----
+inline constexpr const char* kFactsCaption = " Fakta för valt objekt ";
+inline constexpr const char* kDesignDots = "...";
+struct BodyFacts {
+    const char* name;
+    const char* text;
+};
+inline constexpr std::array<BodyFacts, 20> kBodyFacts = {{
+    {"Solen", "Solen är en av 100 miljarder stjärnor i vår galax, Vintergatan. Temperatur: 5800K Diameter: 1,390,000 km Massa: 1,989e30 kg"},
+    {"Merkurius", "Merkurius är den planet som är närmast solen. Det är den åttonde största planeten. Bana: 57,910,000 km (0,38 AE) från solen. Diameter: 4880 km Massa: 3,30e23kg"},
+    {"Venus", "Venus är den andra planeten som är närmast solen. Det är den sjätte största planeten. Bana: 108,200,000 km (0,72 AE) från solen. Diameter: 12,103,6 km Massa: 4,869e24 kg"},
+    {"Jorden", "Jorden (Tellus) är våran hemplanet och den tredje från solen. Det är den femte största planeten. Bana: 149,600,000 km (1,00 AE) från solen. Diameter: 12,756,3 km Massa: 5,9736e24 kg"},
+    {"Mars", "Mars är den fjärde planeten från solen och den sjunde största. Bana: 227,940,000 km (1,52 AE) från solen. Diameter: 6,794 km Massa: 6,4219e23 kg"},
+    {"Månen", "Månen befinner sig 384,403 kilometer från jorden. Diametern är 3,476 kilometer. Både rotationen för månen och dess bana runt jorden tar 27,3 dagar."},
+    {"Jupiter", "Jupiter är den femte planeten från solen och den största planeten i solsystemet. Bana: 778,330,000 km (5,20 AE) från solen. Diameter: 142,984 km Massa: 1.900e27 kg"},
+    {"Saturn", "Saturnus är den sjätte planeten från solen och den näst största. Bana: 1,429,400,000 km (9,54 AE) från solen. Diameter: 120,536 km Massa: 5,68e26 kg"},
+    {"Uranus", "Uranus är den sjunde planeten från solen och den tredje största. Bana: 2,870,990,000 km (19,218 AE) från solen. Diameter: 51,118 km Massa: 8,683e25 kg"},
+    {"Neptunus", "Neptunus är den åttonde planeten från solen och den fjärde största. Bana: 4,504,000,000 km (30,06 AE) från solen. Diameter: 49,532 km Massa: 1.0247e26 kg"},
+    {"Pluto", "Pluto är sedan 2006 klassad som en dvärgplanet (mycket mindre än de åtta kända planeterna). Bana: 5,913,520,000 km (39.5 AE) från solen. Diameter: 2274 km Massa: 1,27e22 kg"},
+    {"Io", "Io är den första Galileiska månen runt Jupiter. Io rör sig runt Jupiter på två dagar. Månen är den mest vulkaniskt aktiva värld man känner till."},
+    {"Europa", "Europa är den sjätte av Jupiters månar och den fjärde största. Av de Galileiska månarna är Europa den andra. Ytan är så slät så den liknats till en biljardboll."},
+    {"Ganymedes", "Ganymedes är den största och den tredje Galileiska månen runt Jupiter. Ganymedes rör sig runt Jupiter på sju dagar."},
+    {"Callisto", "Callisto är den åttonde av Jupiters månar och den näst största. Callisto är den yttersta av de Galileiska månarna."},
+    {"Rhea", "Rhea är den fjortonde månen runt Saturnus och den näst största."},
+    {"Titan", "Titan är Saturnus största måne och rör sig runt Saturnus på 16 dagar. Titan är den enda månen i solsystemet som har permanent och ansenlig atmosfär."},
+    {"Japetus", "Japetus är en av Saturnus månar och den tredje största. Den ena hemisfären på månen är 10 gånger ljusare än den andra."},
+    {"Triton", "Triton är Neptunus största måne. Triton rör sig baklänges runt Neptunus på sex dagar."},
+    {"Charon", "Satelliten Charon befinner sig 20,000 km från Pluto. Charon rör sig runt Pluto på 6,4 dagar. Diametern är ungefär 2500 km"},
+}};
+
+// ---- Fact strip ----
+inline constexpr const char* kFactStripStart = "Fakta om solsystemet...";
+// The nine general facts (written with the information display).
+extern const std::array<const char*, 9> kGeneralFacts;
+
+// ---- Settings panel ----
+inline constexpr const char* kCard3D = "3D-Kort";
+inline constexpr std::array<const char*, 2> kCard3DItems = {"På", "Av"};
+inline constexpr const char* kResolution = "Skärmupplösning";
+inline constexpr std::array<const char*, 6> kResolutionItems = {
+    "800x600", "1024x768", "1280x960", "1600x1200", "1280x768", "1680x1050"};
+inline constexpr const char* kSunGroup = " Sun ";
+inline constexpr std::array<const char*, 2> kSunItems = {"On", "Off"};
+inline constexpr const char* kAtmosphere = "Visa atmosfär";
+inline constexpr const char* kAllObjects = "Visa alla objekt";
+inline constexpr const char* kLight = "Ljus och skugga";
+inline constexpr std::array<const char*, 2> kYesNoItems = {"Ja", "Nej"};
+inline constexpr const char* kWorld = "Visa korrekt yta (startar om prog.)";
+inline constexpr std::array<const char*, 2> kWorldItems = {"Ja (Snabb dator)", "Nej (Långsam dator)"};
+inline constexpr const char* kFrozen = "'Lås alla objekt' är valt";
+inline constexpr const char* kReset = "Återställ alla inställningar";
+inline constexpr const char* kSave = "Spara ändringar";
+inline constexpr const char* kClose = "Stäng";
+
+// Value captions of the track bars: kValueOpen + title + " (" + n + ")" + kValueClose.
+inline constexpr const char* kValueOpen = "MIN---";
+inline constexpr const char* kValueClose = "---MAX";
+inline constexpr const char* kSpeedTitle = "Omloppsbanhastighet/Avstånd";
+inline constexpr const char* kScaleTitle = "Skala (avstånd mellan objekt)";
+inline constexpr const char* kHeightTitle = "Höjd från objekts centrum";
+inline constexpr const char* kSpinTitle = "Rotationshastighet";
+inline constexpr const char* kZoomTitle = "Zooma in/ut";
+inline constexpr const char* kBankTitle = "Lutningsvinkel";
+inline constexpr const char* kBankDesign = "MIN--- Lutningsvinkel (0)---MAX";
+
+// ---- Settings messages ----
+inline constexpr const char* kResolutionError = "Fel uppstod (ändra upplösningen)";
+inline constexpr const char* kSaved = "Sparat ändringar";
+inline constexpr const char* kSaveError = "Fel uppstod vid skrivning till fil";
+inline constexpr const char* kResetQuestion = "Återställ alla inställningar? (JA/NEJ)";
+inline constexpr const char* kRestartQuestion = "Spara ändringar och starta om programmet nu? (JA/NEJ)";
+
+}  // namespace texts

@@ -1,0 +1,64 @@
+// A fixture for tests of the main window: a fresh temporary working
+// directory (so "Kretsi.ini" is the test's own), a reset recording engine and
+// a recording platform. The form is made by MakeForm once the test has put
+// its settings file in place, since the window reads it at creation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/kretsora3dUnit.h"
+#include "tests/support/recording_engine.h"
+#include "tests/support/recording_platform.h"
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        rec::Reset();
+        SetRandomSource({});
+    }
+    void TearDown() override {
+        form.reset();
+        SetRandomSource({});
+        QDir::setCurrent(previous_);
+    }
+
+    // Writes "Kretsi.ini" in the working directory with exactly these bytes.
+    void WriteSettings(const QByteArray& bytes) {
+        QFile f("Kretsi.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray ReadSettings() {
+        QFile f("Kretsi.ini");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TKretsoraForm& MakeForm() {
+        form = std::make_unique<TKretsoraForm>(&platform);
+        return *form;
+    }
+
+    // Creates the form and runs the first paint (world load and scene start)
+    // directly, without the event loop.
+    TKretsoraForm& StartedForm() {
+        MakeForm();
+        form->FormPaint(form.get());
+        return *form;
+    }
+
+    RecordingPlatform platform;
+    std::unique_ptr<TKretsoraForm> form;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};

@@ -1,0 +1,43 @@
+#include "toolkit/controls.h"
+
+#include <QMovie>
+
+TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
+    setAttribute(Qt::WA_NativeWindow);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    switch (bevel) {
+    case Bevel::None: setFrameStyle(QFrame::NoFrame); break;
+    case Bevel::Raised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+    case Bevel::RaisedInLoweredOut:
+        setFrameStyle(QFrame::Box | QFrame::Sunken);
+        setLineWidth(1);
+        setMidLineWidth(0);
+        break;
+    }
+}
+
+TImage::TImage(QWidget* parent) : QLabel(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+
+void TImage::SetPicture(const QPixmap& picture, bool stretch) {
+    setScaledContents(stretch);
+    setPixmap(picture);
+}
+
+void TImage::SetAnimation(const QString& path, bool stretch) {
+    delete movie_;
+    movie_ = new QMovie(path, QByteArray(), this);
+    setScaledContents(stretch);
+    setMovie(movie_);
+    movie_->start();
+}
+
+TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) OnClick(this);
+    });
+}

@@ -1,0 +1,36 @@
+// Panels, pictures and buttons of the main window.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
+class QMovie;
+
+// A black panel, optionally with a bevel. Native and opaque, so that it stays
+// on top of the 3D view the engine draws beneath the window's children.
+class TPanel : public QFrame {
+public:
+    enum class Bevel { None, Raised, RaisedInLoweredOut };
+    TPanel(Bevel bevel, QWidget* parent);
+};
+
+// A picture: a fixed image (shown at its size or stretched) or an animation.
+class TImage : public QLabel {
+public:
+    explicit TImage(QWidget* parent);
+    void SetPicture(const QPixmap& picture, bool stretch);
+    void SetAnimation(const QString& path, bool stretch);  // animated GIF
+    QMovie* Animation() const { return movie_; }
+
+private:
+    QMovie* movie_ = nullptr;
+};
+
+// A push button with a click handler that receives the button as sender.
+class TButton : public QPushButton {
+public:
+    TButton(const QString& caption, QWidget* parent);
+    std::function<void(QObject* sender)> OnClick;
+};

@@ -1,0 +1,46 @@
+#include "toolkit/line_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString TLineStore::Line(int index) const {
+    return index >= 0 && index < lines_.size() ? lines_[index] : QString();
+}
+
+// CR LF, a lone LF and a lone CR each end a line; a last line without an end
+// still counts, an empty file has no lines. Bytes are read as 8-bit text.
+bool TLineStore::LoadFromFile(const QString& path) {
+    lines_.clear();
+    if (QFileInfo(path).isDir()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines_.append(QString::fromLatin1(bytes.constData() + start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines_.append(QString::fromLatin1(bytes.constData() + start, bytes.size() - start));
+    return true;
+}
+
+// The lines go to a temporary file beside the target, which replaces the old
+// file only once everything is written: a failed save leaves it as it was.
+bool TLineStore::SaveToFile(const QString& path) const {
+    if (QFileInfo(path).isDir()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (const QString& line : lines_) {
+        const QByteArray bytes = line.toLatin1() + "\r\n";
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}

@@ -1,0 +1,23 @@
+#include "toolkit/track_bar.h"
+
+#include <QSignalBlocker>
+#include <algorithm>
+
+TTrackBar::TTrackBar(int minimum, int maximum, int position, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setRange(minimum, maximum);
+    setValue(std::clamp(position, minimum, maximum));
+    setTickPosition(QSlider::TicksBelow);
+    setTickInterval(1);
+    setPageStep(std::max(1, (maximum - minimum) / 10));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    // Only a user's move reaches the handler; SetPosition blocks the signal.
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (OnChange) OnChange(this);
+    });
+}
+
+void TTrackBar::SetPosition(int position) {
+    const QSignalBlocker quiet(this);
+    setValue(std::clamp(position, minimum(), maximum()));
+}
