@@ -1,0 +1,43 @@
+// The seam between the engine's world model and its OpenGL renderer.
+//
+// The flat API (state_api.cpp) owns the world and calls the renderer; the
+// renderer reads the world and never changes it. Every OpenGL call of the
+// engine happens behind this interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace state3d {
+
+class Scene;
+
+class Renderer {
+public:
+    static Renderer& Instance();
+
+    // 1 for a hardware OpenGL renderer, 0 for a software one or none.
+    virtual int CheckHardware() = 0;
+    // on: the costly extras (multisampling, anisotropic filtering) on; off: off.
+    // 0 when the engine can render with OpenGL, -1 when it cannot.
+    virtual int UseCard(bool on) = 0;
+    virtual void SetResolution(int width, int height) = 0;
+    virtual void SetPictureQuality(int pixels) = 0;
+    virtual void SetHaze(double intensity) = 0;
+
+    // Called once a world has loaded: build meshes, upload every texture and
+    // compile every shader now rather than on first use. Warnings (a texture
+    // that could not be read) are appended to `log`, one line each.
+    virtual void Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) = 0;
+    // Called before a world is replaced or dropped.
+    virtual void Release() = 0;
+
+    // Draws one frame of the scene seen through the camera into the window
+    // with this native id. 0 when the frame was drawn.
+    virtual int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) = 0;
+
+protected:
+    ~Renderer() = default;
+};
+
+}  // namespace state3d
