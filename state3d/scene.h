@@ -1,0 +1,162 @@
+// The engine's world model: what a world file loads and the flat API moves.
+//
+// Plain data with small accessors. The flat API owns the one Scene and
+// changes it; the renderer only reads it. Units are world units (the world
+// file's), angles are degrees, z is up. Every object, light, camera and track
+// has a nonzero 32-bit handle, distinct across all four kinds; 0 is "none".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state3d/geometry.h"
+
+namespace state3d {
+
+using Handle = std::int32_t;
+
+enum class ObjectKind { Sphere, Ring };
+
+struct Object {
+    Handle handle = 0;
+    std::string name;  // as written in the world file
+    ObjectKind kind = ObjectKind::Sphere;
+
+    // Shape in the object's local frame, before scaling.
+    // Sphere: centred on the origin, poles on the local x axis.
+    // Ring: a flat annulus in the local x–y plane, centred on the origin.
+    double radius = 1;       // sphere
+    double innerRadius = 0;  // ring
+    double outerRadius = 0;  // ring
+    int segments = 32;       // around the sphere's poles or the ring; a sphere has segments / 2 rings
+
+    std::string texture;     // file name relative to the texture folder
+    double opacity = 1;      // 0..1; cloud layers are faint
+    bool emissive = false;   // full brightness whatever the lights (the Sun)
+    double clearance = 0;    // a riding camera keeps clearance × RenderedRadius() from the centre; 0 = none
+
+    Vec3 position;           // centre, world coordinates
+    Mat3 orientation;        // columns: the local x, y, z axes in world coordinates
+    Vec3 scale{1, 1, 1};     // along the local x, y, z axes
+    Vec3 spin;               // degrees per rendered frame about the local x, y, z axes
+    bool enabled = true;     // false: not drawn and no obstacle to the camera
+
+    // The radius the object shows: its shape's outer radius times its largest scale.
+    double RenderedRadius() const;
+    // World-from-local: translate(position) · orientation · scale(scale).
+    Mat4 ModelMatrix() const;
+};
+
+struct Light {
+    Handle handle = 0;
+    std::string name;
+    Vec3 position;           // a point light, world coordinates
+    Vec3 color{1, 1, 1};     // 0..1 each
+    bool enabled = true;
+    Handle boundObject = 0;  // the one object this light shines on; 0 = none
+};
+
+// A path given by points; a riding camera heads for the last one.
+struct Track {
+    Handle handle = 0;
+    std::string name;
+    int type = 0;
+    std::vector<Vec3> points;
+};
+
+// How a camera moves by itself each rendered frame.
+enum ChaseType : int { kChaseHold = 1, kChaseRideTrack = 135 };
+
+struct Camera {
+    Handle handle = 0;
+    std::string name;
+    Vec3 position;
+    Vec3 forward{1, 0, 0};   // unit view direction
+    Vec3 levelUp{0, 0, 1};   // unit, perpendicular to forward: "up" before the bank is applied
+    double zoom = 90;        // horizontal field of view, degrees (kMinZoom..kMaxZoom)
+    double bank = 0;         // roll about forward, degrees; positive turns the picture's top to the right
+
+    // Riding (see motion.h).
+    int chaseType = kChaseHold;
+    Handle track = 0;        // the attached track; 0 = none
+    Vec3 trackOffset;        // added to the track's points
+    Vec3 speed;              // most distance per frame along world x, y, z (absolute values)
+    double softness = 0;     // share of the last frame's step carried into the next (0..0.9)
+    double elasticity = 0;   // share of the remaining way left over at each frame's end (0..0.9)
+    Vec3 velocity;           // the last frame's step
+
+    static constexpr double kMinZoom = 2;
+    static constexpr double kMaxZoom = 150;
+
+    // The view's up direction with the bank applied; perpendicular to forward.
+    Vec3 Up() const;
+    // The view's right direction: forward × up.
+    Vec3 Right() const { return forward.Cross(Up()); }
+    // Eye-from-world (a look-at matrix: x right, y up, looking down −z).
+    Mat4 ViewMatrix() const;
+};
+
+struct StarField {
+    int count = 0;
+    std::uint32_t seed = 0;
+};
+
+class Scene {
+public:
+    const std::vector<Object>& Objects() const { return objects_; }
+    const std::vector<Light>& Lights() const { return lights_; }
+    const std::vector<Camera>& Cameras() const { return cameras_; }
+    const std::vector<Track>& Tracks() const { return tracks_; }
+    const StarField& Stars() const { return stars_; }
+    // Rendered frames (steps of engine time) since the world was loaded.
+    std::uint64_t Frame() const { return frame_; }
+
+    // By handle; nullptr for 0, an unknown handle or one of another kind.
+    Object* FindObject(Handle h);
+    const Object* FindObject(Handle h) const;
+    Light* FindLight(Handle h);
+    const Light* FindLight(Handle h) const;
+    Camera* FindCamera(Handle h);
+    const Camera* FindCamera(Handle h) const;
+    const Track* FindTrack(Handle h) const;
+
+    // By name, whatever the letter case; 0 when there is none.
+    Handle ObjectNamed(std::string_view name) const;
+    Handle LightNamed(std::string_view name) const;
+    Handle CameraNamed(std::string_view name) const;
+    // True when any object, light or camera already has this name (any case).
+    bool NameTaken(std::string_view name) const;
+
+    // The enabled lights bound to the object. None: the object is unlit and
+    // drawn at its texture's full brightness.
+    std::vector<const Light*> LightsOn(Handle object) const;
+
+    // Building. Each returns the new item with its handle assigned.
+    Object& AddObject(Object o);
+    Light& AddLight(Light l);
+    Camera& AddCamera(Camera c);
+    Handle AddTrack(Track t);
+    void RemoveAllTracks();  // and detaches every camera
+    void SetStars(StarField s) { stars_ = s; }
+
+    // Motion works on these.
+    std::vector<Object>& MutableObjects() { return objects_; }
+    std::vector<Camera>& MutableCameras() { return cameras_; }
+    void CountFrame() { ++frame_; }
+
+private:
+    std::vector<Object> objects_;
+    std::vector<Light> lights_;
+    std::vector<Camera> cameras_;
+    std::vector<Track> tracks_;
+    StarField stars_;
+    std::uint64_t frame_ = 0;
+    std::uint32_t tracksMade_ = 0;
+};
+
+// Letter case folded for names (ASCII; names are ASCII words).
+std::string FoldCase(std::string_view name);
+
+}  // namespace state3d
