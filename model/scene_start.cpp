@@ -1,0 +1,104 @@
+// The scene start: once the world is loaded, give the shared state its start
+// values, fill the body table, place the camera, take the body handles, tilt
+// and spin the bodies, apply the saved settings and start the animation.
+#include <QTimer>
+
+#include "app/kretsora3dUnit.h"
+#include "assets/texts.h"
+#include "engine/state_engine.h"
+#include "model/body_table.h"
+#include "model/turns.h"
+#include "toolkit/controls.h"
+#include "toolkit/radio_group.h"
+#include "toolkit/track_bar.h"
+
+namespace {
+
+constexpr double kPlaneHeight = 1000000.0;
+constexpr double kSizeUnit = 4450.0;       // the Earth's size in world units
+constexpr double kCameraSpeed = 2000.0;
+constexpr double kCameraAltitude = 10000;  // the camera starts this far above the Sun
+constexpr double kCameraTurn = 23.0;
+// The Sun stands at the middle of the largest screen until a resolution is chosen.
+constexpr double kSunStartX = 1024;
+constexpr double kSunStartY = 768;
+
+// Random start angles 1..300 for every record; the Sun's is then 0. The Sun's
+// radii are 0 or 1 each, so the system stands still or creeps along y.
+void DrawAngles() {
+    for (BodyOrbit& r : BodyOrbits) r.Angle = Random(300) + 1;
+    BodyOrbit& sun = BodyOrbits[kSunRecord];
+    sun.Angle = 0;
+    sun.PosX = kSunStartX;
+    sun.PosY = kSunStartY;
+    sun.RadiusX = Random(2);
+    sun.RadiusY = Random(2);
+}
+
+void FillSteps() {
+    for (int r = 0; r < kSunRecord; ++r) BodyOrbits[r].AngleStep = Bodies[BodyOfRecord(r)].startStepFactor * OrbitSpeed;
+}
+
+void FillSizes() {
+    for (int b = 0; b < kBodyCount; ++b) OrbitOfBody(b).EquatorSize = Bodies[b].sizeFactor * SizeUnit;
+}
+
+void TakeHandles() {
+    for (int i = 0; i < kPlanetHandleCount - 1; ++i)
+        PlanetHandles[i] = STATE_object_get_object_using_name(Bodies[kMercury + i].handleName);
+    PlanetHandles[kPlanetHandleCount - 1] = STATE_object_get_object_using_name(Bodies[kSun].handleName);
+    for (int i = 0; i < kMoonHandleCount; ++i)
+        MoonHandles[i] = STATE_object_get_object_using_name(Bodies[kIo + i].handleName);
+}
+
+}  // namespace
+
+void TKretsoraForm::StartScene(QObject* Sender) {
+    Timerfact->start();
+    RestartCode = 0;
+    ApproachCount = 0;
+    Angledist->SetPosition(0);
+    TrackSpeed->SetPosition(1000);
+
+    TargetIndex = 1;
+    PreviousTarget = 1;
+    ModelScaleValue = 75;
+    TrackHandle = 0;
+    TrackOffset = {0, 0, 0};
+    ArrivalMargin = 0;
+    TourMode = true;
+    RGobj->SetItemIndex(TargetIndex);
+
+    PlaneHeight = kPlaneHeight;
+    OrbitSpeed = TrackSpeed->Position() * 0.01 * (-0.1);
+    SpinSpeed = RotateSpeed->Position() * 0.1;
+    setWindowTitle(QString::fromUtf8(texts::kSceneCaption));
+    SizeUnit = kSizeUnit;
+    CameraSpeed = {kCameraSpeed, kCameraSpeed, kCameraSpeed};
+
+    DrawAngles();
+    FillSteps();
+    FillSizes();
+    RestartCode = 0;
+
+    // The camera is placed before the settings may move the Sun, so it always
+    // starts above (1024, 768).
+    const BodyOrbit& sun = BodyOrbits[kSunRecord];
+    STATE_camera_set_location(CameraHandle, sun.PosX, sun.PosY, PlaneHeight + kCameraAltitude);
+    STATE_camera_rotate_y(CameraHandle, kCameraTurn, 2);
+
+    // The handles come before the settings, whose handlers scale and spin them.
+    TakeHandles();
+    turns::TiltBodies();
+    turns::SpinBodies(SpinSpeed);
+
+    ApplySettingsAtStart(Sender);
+    ApplyWorldRules();
+    RGSun->setEnabled(true);
+    RGGFX->setEnabled(true);
+
+    // No tick may run before the table and handles are complete.
+    Timer2->start();
+    SceneStarted = true;
+    Button4->setEnabled(true);
+}
