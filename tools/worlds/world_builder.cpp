@@ -1,0 +1,146 @@
+// Writes the detailed and the light world and their texture folder.
+//
+//   world_builder RUN_FOLDER PLANET_MAP_FOLDER
+//
+// Texture maps come from the planet-map folder where it has them; any map
+// that is missing there is made procedurally, so the build always succeeds.
+#include "tools/worlds/catalogue.h"
+#include "tools/worlds/textures.h"
+
+#include "engine/world_names.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace worlds {
+namespace {
+
+struct WorldPlan {
+    Detail detail;
+    const char* file;
+    const char* suffix;  // appended to texture names so both worlds share Bitmaps
+    int largeSegments, smallSegments, ringSegments;
+    QSize largeMap, smallMap;
+    int ringWidth;
+    int stars;
+};
+
+const WorldPlan kPlans[] = {
+    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000},
+    {Detail::Light, world::kLightWorld, "_s", 20, 14, 48, QSize(256, 128), QSize(128, 64), 256, 1500},
+};
+
+QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
+
+QString At(const Place& p) { return QStringLiteral(" at %1 %2 %3").arg(Num(p.x), Num(p.y), Num(p.z)); }
+
+class Builder {
+public:
+    Builder(QString runDir, QString sourceDir) : run_(std::move(runDir)), source_(std::move(sourceDir)) {}
+
+    bool Build(const WorldPlan& plan) {
+        QStringList lines;
+        lines << QStringLiteral("state3d-world 1")
+              << QStringLiteral("# %1 world, written by the world builder")
+                     .arg(plan.detail == Detail::Detailed ? "Detailed" : "Light");
+        for (const BodySpec& body : Bodies()) lines << BodyLine(plan, body);
+        for (const CloudSpec& cloud : Clouds()) lines << CloudLine(plan, cloud);
+        lines << RingLine(plan);
+        for (const char* light : world::kLightNames)
+            lines << QStringLiteral("light %1%2").arg(light, At({kSunX, kSunY, kPlaneHeight}));
+        lines << QStringLiteral("camera %1%2 zoom 90")
+                     .arg(world::kCameraName, At({kSunX, kSunY, kPlaneHeight + 10000}));
+        lines << QStringLiteral("stars %1 %2").arg(plan.stars).arg(1977);
+        return ok_ && WriteText(QDir(run_).filePath(plan.file), lines.join('\n') + '\n');
+    }
+
+private:
+    QString BodyLine(const WorldPlan& plan, const BodySpec& body) {
+        const bool large = body.large;
+        bool fromSource = false;
+        const QImage map = BodyMap(body, source_, large ? plan.largeMap : SourceSize(plan.smallMap, body), &fromSource);
+        const QString texture = Save(map, QString::fromUtf8(body.name) + plan.suffix, body.sourceMap, fromSource);
+        QString line = QStringLiteral("object %1 sphere radius %2 segments %3 texture %4")
+                           .arg(body.name, Num(SphereRadius(body.body)))
+                           .arg(large ? plan.largeSegments : plan.smallSegments)
+                           .arg(texture);
+        if (body.clearance > 0) line += QStringLiteral(" clearance %1").arg(Num(body.clearance));
+        line += At(StartPlace(body.body));
+        if (body.body == 0) line += QStringLiteral(" emissive");
+        return line;
+    }
+
+    // Moon maps stay small; the Moon's own fine map earns the larger size.
+    static QSize SourceSize(QSize small, const BodySpec& body) {
+        return body.body == 5 ? small * 2 : small;
+    }
+
+    QString CloudLine(const WorldPlan& plan, const CloudSpec& cloud) {
+        bool fromSource = false;
+        const QImage map = CloudMap(cloud, source_, plan.largeMap / 2, &fromSource);
+        const QString texture = Save(map, QString::fromUtf8(cloud.name).toLower() + plan.suffix,
+                                     cloud.sourceMap, fromSource || !cloud.sourceMap);
+        return QStringLiteral("object %1 sphere radius %2 segments %3 texture %4%5 opacity %6")
+            .arg(cloud.name, Num(SphereRadius(cloud.planet) * kCloudLift))
+            .arg(plan.largeSegments)
+            .arg(texture, At(StartPlace(cloud.planet)), Num(cloud.opacity));
+    }
+
+    QString RingLine(const WorldPlan& plan) {
+        bool fromSource = false;
+        const QImage map = RingMap(source_, plan.ringWidth, &fromSource);
+        const QString texture = Save(map, QStringLiteral("satring") + plan.suffix, "saturn_rings_radial.png", fromSource);
+        const double r = SphereRadius(7);  // Saturn
+        Place at = StartPlace(7);
+        at.z -= 50;  // the program keeps the ring just below the orbit plane
+        return QStringLiteral("object %1 ring inner %2 outer %3 segments %4 texture %5%6")
+            .arg(world::kSaturnRing, Num(r * kRingInner), Num(r * kRingOuter))
+            .arg(plan.ringSegments)
+            .arg(texture, At(at));
+    }
+
+    QString Save(const QImage& image, const QString& stem, const char* source, bool fromSource) {
+        if (!fromSource)
+            std::fprintf(stderr, "world_builder: %s not found in %s; using a procedural map\n", source,
+                         qPrintable(source_));
+        const QString name = stem + QStringLiteral(".png");
+        QSaveFile file(QDir(run_).filePath(QString::fromUtf8(world::kBitmapsFolder) + '/' + name));
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            std::fprintf(stderr, "world_builder: cannot write %s\n", qPrintable(file.fileName()));
+            ok_ = false;
+        }
+        return name;
+    }
+
+    bool WriteText(const QString& path, const QString& text) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit()) return true;
+        std::fprintf(stderr, "world_builder: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+
+    QString run_, source_;
+    bool ok_ = true;
+};
+
+}  // namespace
+}  // namespace worlds
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: world_builder RUN_FOLDER PLANET_MAP_FOLDER\n");
+        return 2;
+    }
+    const QString run = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(QDir(run).filePath(world::kBitmapsFolder))) {
+        std::fprintf(stderr, "world_builder: cannot create %s/%s\n", argv[1], world::kBitmapsFolder);
+        return 1;
+    }
+    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]));
+    for (const auto& plan : worlds::kPlans)
+        if (!builder.Build(plan)) return 1;
+    return 0;
+}
