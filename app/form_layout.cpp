@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
@@ -26,17 +27,45 @@ T* Named(T* widget, const char* name, int left, int top, int width, int height) 
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* text, bool bold = false,
-                  int points = 0) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+// The design's fonts are given in points at 96 dots per inch; pixel sizes keep
+// the captions the same size on every screen, so that they fit their places.
+constexpr int kTextPixels = 11;     // 8 point
+constexpr int kHeadingPixels = 13;  // 10 point
+constexpr int kTitlePixels = 19;    // 14 point
+
+QFont DesignFont(int pixels = kTextPixels, bool bold = false) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text, bool bold = false,
+                  int pixels = kTextPixels) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont f = label->font();
-    f.setBold(bold);
-    if (points) f.setPointSize(points);
-    label->setFont(f);
-    label->move(left, top);
-    label->adjustSize();
+    label->setFont(DesignFont(pixels, bold));
+    // Labels size themselves to their text; captions set later may be
+    // longer, so the label reaches to its parent's right edge. It lets clicks
+    // through to whatever lies beneath it.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QSize fit = label->sizeHint();
+    label->setGeometry(left, top, std::max(fit.width(), parent->width() - left), fit.height());
     return label;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* text, bool bold = false,
+                  int pixels = kTextPixels) {
+    return MakeLabel(parent, name, left, top, QString::fromUtf8(text), bold, pixels);
+}
+
+// A one-pixel line between groups of controls.
+void MakeDivider(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* line = Named(new TPanel(TPanel::Bevel::None, parent), name, left, top, width, height);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, Qt::gray);
+    line->setPalette(p);
 }
 
 TImage* MakePicture(QWidget* parent, const char* name, int left, int top, int width, int height, bool visible) {
@@ -53,6 +82,7 @@ void TKretsoraForm::BuildControls() {
     setWindowTitle(QString::fromUtf8(texts::kDesignCaption));
     setWindowFlag(Qt::FramelessWindowHint);
     setCursor(Qt::CrossCursor);
+    setFont(DesignFont());
     setGeometry(181, 77, 792, 569);
 
     // Fact strip, covered by the menu area while that is shown.
@@ -63,7 +93,7 @@ void TKretsoraForm::BuildControls() {
 
     // Title bar.
     Panel2 = Named(new TPanel(Bevel::None, this), "Panel2", 0, 0, 305, 25);
-    Label18 = MakeLabel(Panel2, "Label18", 97, 1, texts::kAppTitle, true, 14);
+    Label18 = MakeLabel(Panel2, "Label18", 97, 1, texts::kAppTitle, true, kTitlePixels);
     Button4 = Named(new TButton(QString::fromUtf8(texts::kMenuButton), Panel2), "Button4", 3, 3, 87, 21);
     Button4->setEnabled(false);
 
@@ -71,10 +101,11 @@ void TKretsoraForm::BuildControls() {
     Panelhelp = Named(new TPanel(Bevel::RaisedInLoweredOut, this), "Panelhelp", 0, 223, 695, 330);
     Panelhelp->hide();
     Image4 = MakePicture(Panelhelp, "Image4", 0, 0, 695, 330, true);
-    Named(new TPanel(Bevel::None, Panelhelp), "Panel6", 526, 0, 1, 326);
+    MakeDivider(Panelhelp, "Panel6", 526, 0, 1, 326);
     for (const auto& line : texts::kHelpLines)
-        MakeLabel(Panelhelp, line.name, line.left, line.top, line.text, line.heading, line.heading ? 10 : 0);
-    MakeLabel(Panelhelp, "Label12", 586, 8, texts::kCreditsHeading, true, 10);
+        MakeLabel(Panelhelp, line.name, line.left, line.top, line.text, line.heading,
+                  line.heading ? kHeadingPixels : kTextPixels);
+    MakeLabel(Panelhelp, "Label12", 586, 8, texts::kCreditsHeading, true, kHeadingPixels);
     MakePicture(Panelhelp, "Image1", 566, 32, 80, 80, true);
     MakeLabel(Panelhelp, "Label17", 558, 114, texts::kCredit3D);
     MakePicture(Panelhelp, "Image2", 582, 146, 54, 54, true);
@@ -152,25 +183,20 @@ void TKretsoraForm::BuildControls() {
         return QString::fromUtf8(texts::kValueOpen) + QString::fromUtf8(title) + " (" + QString::number(n) + ")" +
                QString::fromUtf8(texts::kValueClose);
     };
-    LabelSpeed = MakeLabel(Panelpref, "LabelSpeed", 226, 54, "");
-    LabelSpeed->setText(valueCaption(texts::kSpeedTitle, 100));
+    LabelSpeed = MakeLabel(Panelpref, "LabelSpeed", 226, 54, valueCaption(texts::kSpeedTitle, 100));
     TrackSpeed = Named(new TTrackBar(0, 4000, 1000, Panelpref), "TrackSpeed", 176, 67, 313, 20);
-    ModelLabel = MakeLabel(Panelpref, "ModelLabel", 232, 86, "");
-    ModelLabel->setText(valueCaption(texts::kScaleTitle, 75));
+    ModelLabel = MakeLabel(Panelpref, "ModelLabel", 232, 86, valueCaption(texts::kScaleTitle, 75));
     ModelScale = Named(new TTrackBar(2, 100, 75, Panelpref), "ModelScale", 176, 99, 313, 20);
-    Labeldist = MakeLabel(Panelpref, "Labeldist", 231, 118, "");
-    Labeldist->setText(valueCaption(texts::kHeightTitle, 0));
+    Labeldist = MakeLabel(Panelpref, "Labeldist", 231, 118, valueCaption(texts::kHeightTitle, 0));
     Angledist = Named(new TTrackBar(-10000, 10000, 0, Panelpref), "Angledist", 176, 131, 313, 20);
-    RotateLabel = MakeLabel(Panelpref, "RotateLabel", 6, 116, "");
-    RotateLabel->setText(valueCaption(texts::kSpinTitle, 20));
+    RotateLabel = MakeLabel(Panelpref, "RotateLabel", 6, 116, valueCaption(texts::kSpinTitle, 20));
     RotateSpeed = Named(new TTrackBar(0, 100, 20, Panelpref), "RotateSpeed", 11, 131, 158, 20);
-    ZoomLabel = MakeLabel(Panelpref, "ZoomLabel", 19, 149, "");
-    ZoomLabel->setText(valueCaption(texts::kZoomTitle, 90));
+    ZoomLabel = MakeLabel(Panelpref, "ZoomLabel", 19, 149, valueCaption(texts::kZoomTitle, 90));
     ZoomScale = Named(new TTrackBar(2, 150, 90, Panelpref), "ZoomScale", 10, 163, 159, 20);
 
-    Named(new TPanel(Bevel::None, Panelpref), "Panel3", 169, 48, 328, 1);
-    Named(new TPanel(Bevel::None, Panelpref), "Panel4", 169, 48, 1, 57);
-    Named(new TPanel(Bevel::None, Panelpref), "Panel5", 0, 104, 170, 1);
+    MakeDivider(Panelpref, "Panel3", 169, 48, 328, 1);
+    MakeDivider(Panelpref, "Panel4", 169, 48, 1, 57);
+    MakeDivider(Panelpref, "Panel5", 0, 104, 170, 1);
 
     Panelfreeze = Named(new TPanel(Bevel::None, Panelpref), "Panelfreeze", 175, 54, 313, 61);
     Panelfreeze->hide();

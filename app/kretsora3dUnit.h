@@ -200,4 +200,10 @@ private:
     bool paintQueued_ = false;     // a FormPaint is waiting to run after the paint event
     bool inFirstPaint_ = false;    // the first-paint initialisation is running
     bool inStartScene_ = false;    // StartScene is running
+    bool paintWhileBusy_ = false;  // a paint arrived while one of the two above was running
+    bool worldLoadFailed_ = false; // the world did not load: the scene never starts
+
+    // Steps of FormPaint (app/shell.cpp).
+    bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait
+    void RunStartScene();             // B, guarded against re-entry
 };

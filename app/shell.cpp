@@ -1,12 +1,177 @@
 // Start-up, first paint, close and relaunch, and the panel toggles.
-#include "app/kretsora3dUnit.h"
+//
+// The first paint loads the world and takes the camera; the scene start
+// follows in the same paint. Modal boxes run nested event loops, so a paint
+// can arrive while either of the two is still running: such a paint does
+// nothing then and is repeated once the running one has finished.
+#include <QGuiApplication>
+#include <QScreen>
+#include <exception>
 
-void TKretsoraForm::FormCreate(QObject*) {}
-void TKretsoraForm::FormPaint(QObject*) {}
-void TKretsoraForm::FormResize(QObject*) {}
-void TKretsoraForm::FormClose(QObject*) {}
-void TKretsoraForm::Button1Click(QObject*) {}
-void TKretsoraForm::Button2Click(QObject*) {}
-void TKretsoraForm::Button4Click(QObject*) {}
-void TKretsoraForm::Button5Click(QObject*) {}
-void TKretsoraForm::Button6Click(QObject*) {}
+#include "app/kretsora3dUnit.h"
+#include "assets/texts.h"
+#include "engine/state_engine.h"
+#include "engine/world_names.h"
+#include "toolkit/controls.h"
+#include "toolkit/platform.h"
+#include "toolkit/radio_group.h"
+
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Sets a flag for the lifetime of the guard, also when an exception leaves.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Line 10 of the settings chooses the world; only the exact text "0" asks
+// for the detailed one.
+const char* WorldFile(const TLineStore& settings) {
+    return settings.Line(10) == QLatin1String("0") ? world::kDetailedWorld : world::kLightWorld;
+}
+
+}  // namespace
+
+void TKretsoraForm::FormCreate(QObject*) {
+    Randomize();
+    AimCountdown = 0;
+    FreezeAll = 0;
+    RestartCode = 0;
+    FactIndex = 0;
+    LightingOn = 0;
+    ReadSettingsAtCreation();
+    SceneStarted = false;
+    CameraName = Text(world::kCameraName);
+    FirstPaint = -1;
+}
+
+void TKretsoraForm::FormPaint(QObject*) {
+    if (inFirstPaint_ || inStartScene_) {
+        paintWhileBusy_ = true;
+        return;
+    }
+    bool sceneMayStart = true;
+    if (FirstPaint != 0 && !SceneStarted && !Button4->isEnabled()) {
+        BusyFlag busy(inFirstPaint_);
+        sceneMayStart = FirstPaintInitialisation();
+    }
+    if (sceneMayStart && !worldLoadFailed_ && (!SceneStarted || !Button4->isEnabled())) RunStartScene();
+    // A paint swallowed while busy still wants its turn, now that it may run.
+    if (paintWhileBusy_ && !worldLoadFailed_) {
+        paintWhileBusy_ = false;
+        update();
+    }
+}
+
+bool TKretsoraForm::FirstPaintInitialisation() {
+    const bool hardware = STATE_3D_card_check_hardware_support() != 0;
+    if (!hardware) Platform().ShowMessage(Text(texts::kNoHardware));
+    FirstPaint = 0;
+
+    const char* worldFile = WorldFile(SettingsLines());
+    if (STATE_engine_load_world(worldFile, "", world::kBitmapsFolder, 0) != 0) {
+        worldLoadFailed_ = true;
+        Platform().WarningBox(Text(texts::kLoadFailed), Text(texts::kErrorCaption));
+        Platform().Terminate();
+        return false;
+    }
+
+    RG3D->setEnabled(false);
+    RG3D->SetItemIndex(1);
+    if (hardware) {
+        const std::int32_t cardResult = STATE_3D_card_use(1);
+        RG3D->SetItemIndex(0);
+        RG3D->setEnabled(true);
+        if (cardResult == -1) {
+            Platform().WarningBox(Text(texts::kCardFailed), Text(texts::kErrorCaption));
+            return false;
+        }
+    }
+    // The card stays off until the scene start applies the saved choice.
+    STATE_3D_card_use(0);
+    RG3D->SetItemIndex(1);
+    STATE_engine_set_atmospheric_effect_intensity(0.01);
+    CameraHandle = STATE_camera_get_using_name(CameraName.toUtf8().constData());
+    STATE_camera_set_chase_softness(CameraHandle, 0.1);
+    STATE_camera_set_elasticity(CameraHandle, 0.1);
+    return true;
+}
+
+// An error inside the scene start leaves SceneStarted false, so a later paint
+// tries again from the beginning. The error must not leave the paint: Qt
+// cannot carry an exception through its event loop.
+void TKretsoraForm::RunStartScene() {
+    BusyFlag busy(inStartScene_);
+    QString reason;
+    try {
+        StartScene(this);
+        return;
+    } catch (const std::exception& error) {
+        reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+    }
+    Platform().ShowMessage(reason.isEmpty() ? Text(texts::kSceneStartFailed)
+                                            : Text(texts::kSceneStartFailed) + "\r\n" + reason);
+    paintWhileBusy_ = false;  // the paints under this box must not retry at once
+}
+
+// The window stays maximised. Without a window manager the maximised state
+// alone does not resize the window, so it is given the screen's area too.
+void TKretsoraForm::FormResize(QObject*) {
+    if (!(windowState() & Qt::WindowMaximized)) setWindowState(windowState() | Qt::WindowMaximized);
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where && geometry() != where->availableGeometry()) setGeometry(where->availableGeometry());
+}
+
+void TKretsoraForm::FormClose(QObject*) {
+    if (RestartCode == 10) {
+        RestartCode = 0;
+        Platform().Relaunch();
+    }
+}
+
+void TKretsoraForm::Button1Click(QObject*) { close(); }
+
+void TKretsoraForm::Button2Click(QObject*) {
+    if (Panelhelp->isHidden()) {
+        Button2->setText(Text(texts::kHelpOn));
+        Panelhelp->show();
+    } else {
+        Button2->setText(Text(texts::kHelpOff));
+        Panelhelp->hide();
+    }
+}
+
+void TKretsoraForm::Button4Click(QObject*) {
+    Panelhelp->hide();
+    Panelmenu->setVisible(Panelmenu->isHidden());
+    SceneStarted = true;
+}
+
+void TKretsoraForm::Button5Click(QObject*) {
+    if (Panelpref->isHidden()) {
+        Button5->setText(Text(texts::kSettingsOn));
+        RGobj->hide();
+        GBobj->hide();
+        Panelpref->show();
+    } else {
+        Button5->setText(Text(texts::kSettingsOff));
+        RGobj->show();
+        GBobj->show();
+        Panelpref->hide();
+    }
+}
+
+void TKretsoraForm::Button6Click(QObject*) {
+    RGobj->show();
+    GBobj->show();
+    Panelpref->hide();
+}

@@ -18,13 +18,17 @@ inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kLoadFailed = "Failed to load world, aborting.\r\nLook at error.log to see why";
 inline constexpr const char* kCardFailed =
     "An error occured when try to init 3D accellerator card\r\n"
-    "Check that the graphics driver supports OpenGL, or set \"3D-Kort\" to \"Av\".";
+    "Check that an OpenGL driver is installed; README.md tells more.";
+// Shown when the scene start fails; the next paint tries again.
+inline constexpr const char* kSceneStartFailed = "Fel uppstod när scenen startades";
 
 // ---- Menu column ----
 inline constexpr const char* kMenuTitle = "Kretsora i 3D v3.9";
 inline constexpr const char* kMakerLine = "2026 Kretsora-projektet";
-inline constexpr const char* kHomePage = "Hemsida: https://kretsora.example.org";
-inline constexpr const char* kEmail = "E-post: info@kretsora.example.org";
+// The project has no web site or mail address of its own: its README.md,
+// beside the program, is where questions are answered.
+inline constexpr const char* kHomePage = "Hemsida: se README.md";
+inline constexpr const char* kEmail = "E-post: se README.md";
 inline constexpr const char* kFreezeOff = "Lås alla objekt (ja/NEJ)";
 inline constexpr const char* kFreezeOn = "Lås alla objekt (JA/nej)";
 inline constexpr const char* kSettingsOff = "Visa inställningar (ja/NEJ)";
@@ -43,7 +47,7 @@ struct HelpLine {
 };
 inline constexpr std::array<HelpLine, 19> kHelpLines = {{
     {"Label4", 17, 8, "Hjälp", true},
-    {"Label28", 16, 32, "Besök https://kretsora.example.org om du har några frågor", false},
+    {"Label28", 16, 32, "Besök README.md om du har några frågor", false},
     {"Label9", 16, 48, "Skärmupplösning: Upplösning för skärmen", false},
     {"Label6", 16, 64, "Solen visas inte i den här ver. av solsytemet pga av dess storlek", false},
     {"Label16", 16, 80, "Ljus och skugga: Om 'Ja': Faser för objekt visas", false},
@@ -108,8 +112,19 @@ inline constexpr std::array<BodyFacts, 20> kBodyFacts = {{
 
 // ---- Fact strip ----
 inline constexpr const char* kFactStripStart = "Fakta om solsystemet...";
-// The nine general facts (written with the information display).
-extern const std::array<const char*, 9> kGeneralFacts;
+// The nine general facts, shown in turn every ten seconds; each is one
+// paragraph without line breaks.
+inline constexpr std::array<const char*, 9> kGeneralFacts = {
+    "Solsystemet bildas: Långt efter Big Bang drev ett väldigt moln av gas och stoft i Vintergatans yttre delar. Molnet började dras samman av sin egen tyngdkraft, och ju mer det krympte, desto snabbare snurrade det. Till slut plattades det ut till en roterande skiva, ungefär lika stor som Neptunus bana runt solen är i dag.",
+    "Solsystemet bildas (forts): När molnet drogs samman blev det allt varmare, och nebulosan delade sig i två delar. Det inre, täta molnet hettades upp tills kärnreaktioner tändes i dess centrum, och så föddes solen för ungefär fem miljarder år sedan. Resten av gasen och stoftet fortsatte att kretsa runt den unga solen som en snurrande skiva.",
+    "Solsystemet bildas (forts): I skivan krockade små partiklar av sten, metall och is med varandra och klumpade ihop sig till allt större kroppar, så kallade planetesimaler. De slogs i sin tur samman till planeternas byggstenar. Efter omkring 100 miljoner år hade åtta planeter bildats, och sedan dess rör de sig i stabila banor runt solen.",
+    "Nionde planeten Pluto är sedan 2006 klassad som en 'dvärgplanet'. Den internationella astronomiska unionen bestämde då att en dvärgplanet ska uppfylla fyra villkor: den kretsar runt solen, den har så stor massa att den har dragits ihop till en nästan rund form, den har inte rensat området kring sin bana från andra kroppar, och den är inte en måne.",
+    "Planeternas utseende: De fyra inre planeterna, Merkurius, Venus, Jorden och Mars, är små och täta och består mest av sten och metall. De fyra yttre planeterna, Jupiter, Saturnus, Uranus och Neptunus, är jättar med 15 till 318 gånger så stor massa som jorden. De består till största delen av väte och helium, och Uranus och Neptunus har dessutom mycket is i sitt inre.",
+    "Kometer: En komet har en kärna av is, frusna gaser och stoft, ofta bara några kilometer stor. När kometen närmar sig solen värms kärnan upp, och gas och stoft strömmar ut och bildar ett lysande moln runt kärnan, koman. Solvinden och trycket från solljuset blåser ut svansar av gas och stoft som alltid pekar bort från solen.",
+    "Asteroider: Asteroider är bitar av sten och metall som blev över när solsystemet bildades för 4,6 miljarder år sedan. De flesta kretsar i asteroidbältet mellan Mars och Jupiter. Den största är Ceres, knappt 1000 km i diameter, som sedan 2006 räknas som en dvärgplanet. De allra flesta är mycket mindre än så, många bara några meter stora.",
+    "Meteoriter: De flesta meteorer är inte större än sandkorn, men en del väger flera ton. En klar natt kan man se några stjärnfall i timmen. En kropp som väger mindre än omkring 100 ton bromsas upp av atmosfären och brinner upp eller bryts sönder på vägen ner. En bit som trots det når ända ner till marken kallas för en meteorit.",
+    "Planeters banor: Planeterna rör sig i elliptiska banor som är nästan cirkelrunda. Alla går runt solen i samma riktning, moturs sett från ovanför solens nordpol. Banorna ligger nästan i samma plan, men de lutar något olika mot ekliptikan, jordbanans plan. Merkurius bana lutar mest, omkring sju grader.",
+};
 
 // ---- Settings panel ----
 inline constexpr const char* kCard3D = "3D-Kort";

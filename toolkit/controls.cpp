@@ -8,6 +8,8 @@ TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Qt::white);
+    // Captions of disabled groups on the panel stay readable but greyed.
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
     setPalette(p);
     switch (bevel) {
     case Bevel::None: setFrameStyle(QFrame::NoFrame); break;

@@ -5,6 +5,8 @@
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
+    // Opaque, so that a group laid over another hides it completely.
+    setAutoFillBackground(true);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         // Exclusivity is ours: the group may have no item selected at all.
@@ -43,12 +45,12 @@ void TRadioGroup::layoutButtons() {
     const int count = ItemCount();
     if (count == 0) return;
     const int rows = (count + columns_ - 1) / columns_;
-    const int top = 14, left = 8, bottom = 2;
+    const int top = 14, left = 4, bottom = 2;
     const int columnWidth = std::max(1, (width() - left) / columns_);
     const int rowHeight = std::max(1, (height() - top - bottom) / rows);
     for (int i = 0; i < count; ++i) {
         const int column = i / rows, row = i % rows;
-        buttons_[i]->setGeometry(left + column * columnWidth, top + row * rowHeight, columnWidth - 2,
+        buttons_[i]->setGeometry(left + column * columnWidth, top + row * rowHeight, columnWidth,
                                  std::min(rowHeight, 17));
     }
 }
