@@ -63,6 +63,24 @@ Vec3 Camera::Up() const {
     return levelUp * std::cos(a) + right * std::sin(a);
 }
 
+void Camera::LookAt(const Vec3& target) {
+    const Vec3 to = target - position;
+    if (to.Length() < 1e-12) return;
+    forward = to.Normalized();
+    const Vec3 worldUp{0, 0, 1};
+    Vec3 up = worldUp - forward * worldUp.Dot(forward);
+    if (up.Length() < 1e-9) up = levelUp - forward * levelUp.Dot(forward);  // straight up or down
+    if (up.Length() < 1e-9) up = forward.Cross(Vec3{1, 0, 0}).Cross(forward);
+    if (up.Length() < 1e-9) up = forward.Cross(Vec3{0, 1, 0}).Cross(forward);
+    levelUp = up.Normalized();
+}
+
+void Camera::TurnAboutVertical(double degrees) {
+    const Mat3 turn = Mat3::Rotation({0, 0, 1}, degrees);
+    forward = (turn * forward).Normalized();
+    levelUp = (turn * levelUp).Normalized({0, 0, 1});
+}
+
 Mat4 Camera::ViewMatrix() const {
     const Vec3 f = forward, u = Up(), r = f.Cross(u);
     Mat4 v{};
@@ -129,6 +147,11 @@ Handle Scene::AddTrack(Track t) {
     ++tracksMade_;
     tracks_.push_back(std::move(t));
     return tracks_.back().handle;
+}
+
+void Scene::UnbindLights(Handle object) {
+    for (Light& l : lights_)
+        if (l.boundObject == object) l.boundObject = 0;
 }
 
 void Scene::RemoveAllTracks() {

@@ -90,6 +90,12 @@ struct Camera {
     static constexpr double kMinZoom = 2;
     static constexpr double kMaxZoom = 150;
 
+    // Looks at a point with z as up, keeping the bank. Looking straight up
+    // or down keeps the last level up; the camera's own place changes nothing.
+    void LookAt(const Vec3& target);
+    // Turns the view about the world's vertical axis, counter-clockwise seen
+    // from above for positive degrees.
+    void TurnAboutVertical(double degrees);
     // The view's up direction with the bank applied; perpendicular to forward.
     Vec3 Up() const;
     // The view's right direction: forward × up.
@@ -139,6 +145,7 @@ public:
     Camera& AddCamera(Camera c);
     Handle AddTrack(Track t);
     void RemoveAllTracks();  // and detaches every camera
+    void UnbindLights(Handle object);  // every light bound to the object then shines on none
     void SetStars(StarField s) { stars_ = s; }
 
     // Motion works on these.

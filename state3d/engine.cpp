@@ -1,0 +1,55 @@
+#include "state3d/engine.h"
+
+#include <vector>
+
+#include "state3d/error_log.h"
+#include "state3d/motion.h"
+#include "state3d/render/renderer.h"
+#include "state3d/world_loader.h"
+
+namespace state3d {
+
+Engine& Engine::Instance() {
+    static Engine engine;
+    return engine;
+}
+
+Renderer* Engine::TheRenderer() { return headless_ ? nullptr : &Renderer::Instance(); }
+
+int Engine::LoadWorld(const std::string& file, const std::string& textureFolder) {
+    LoadOutcome outcome = LoadWorldFile(file, textureFolder);
+    if (!outcome.ok) {
+        WriteErrorLog(outcome.errors);
+        return 1;
+    }
+    std::vector<std::string> log = std::move(outcome.warnings);
+    Renderer* renderer = TheRenderer();
+    if (renderer != nullptr && world_ != nullptr) renderer->Release();
+    world_ = std::make_unique<Scene>(std::move(outcome.scene));
+    if (renderer != nullptr) {
+        std::string rendererLog;
+        renderer->Prepare(*world_, textureFolder, rendererLog);
+        std::size_t start = 0;
+        while (start < rendererLog.size()) {
+            const std::size_t end = std::min(rendererLog.find('\n', start), rendererLog.size());
+            if (end > start) log.push_back(rendererLog.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (!log.empty()) WriteErrorLog(log);
+    return 0;
+}
+
+int Engine::Render(std::uintptr_t window, Handle camera) {
+    if (world_ == nullptr) return 1;
+    AdvanceFrame(*world_);
+    Renderer* renderer = TheRenderer();
+    return renderer != nullptr ? renderer->Render(window, *world_, camera) : 0;
+}
+
+void Engine::Reset() {
+    world_.reset();
+    headless_ = false;
+}
+
+}  // namespace state3d

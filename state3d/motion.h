@@ -1,0 +1,25 @@
+// Engine time: what happens to a scene in one rendered frame.
+#pragma once
+
+#include "state3d/scene.h"
+
+namespace state3d {
+
+// One step of engine time: every object turns by its spin, every camera
+// that rides a track moves along it, and the frame is counted.
+void AdvanceFrame(Scene& scene);
+
+// One frame of a riding camera. It heads for its track's last point plus the
+// track offset. Along each world axis the step is the remaining way capped by
+// the speed component; softness carries that share of the last frame's step
+// into this one (a smooth start and turn), and elasticity leaves that share
+// of the remaining way for later frames (a smooth arrival). The step never
+// passes the end point nor turns away from it, and the camera stays out of
+// the clearance sphere of every enabled object.
+void RideTrack(const Scene& scene, Camera& camera);
+
+// `point` moved out of every enabled object's clearance sphere, onto its
+// surface along the line from the object's centre.
+Vec3 KeepClear(const Scene& scene, Vec3 point);
+
+}  // namespace state3d
