@@ -202,3 +202,27 @@ TEST_F(NavigationTest, GazeReachesTheTargetOnTheHundredthPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the default settings the scene starts touring at Mercury, and the
+// gaze swing of that last selection has no side to come from: the camera is
+// first pointed at Mercury on the 100th pass.
+TEST_F(FormTest, DefaultStartToursFromMercuryAndAimsOnTheHundredthPass) {
+    WriteSettings("0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n1\r\n20\r\n0\r\n");
+    StartedForm();
+    ASSERT_TRUE(SceneStarted);
+    EXPECT_EQ(form->RGobj->ItemIndex(), 0);
+    EXPECT_TRUE(TourMode);
+    EXPECT_EQ(TargetIndex, kMercury);
+    EXPECT_EQ(PreviousTarget, kMercury);
+    EXPECT_EQ(AimCountdown, 100);
+
+    rec::ClearLog();
+    for (int tick = 0; tick < 33; ++tick) form->Timer2Timer(form.get());
+    EXPECT_TRUE(rec::Log("STATE_camera_point_at").empty());
+    form->Timer2Timer(form.get());
+    EXPECT_EQ(rec::Log("STATE_camera_point_at").size(), 3u);
+}
+
+}  // namespace
