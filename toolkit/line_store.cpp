@@ -12,10 +12,14 @@ QString TLineStore::Line(int index) const {
 // still counts, an empty file has no lines. Bytes are read as 8-bit text.
 bool TLineStore::LoadFromFile(const QString& path) {
     lines_.clear();
-    if (QFileInfo(path).isDir()) return false;
+    // Only a regular file is read: a folder, a device or a pipe of that name
+    // counts as unreadable (a pipe would block, a device might never end).
+    if (!QFileInfo(path).isFile()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    // A damaged disk can report a file of any size; its head is all a store
+    // of a few lines needs, and reading the whole of it could exhaust memory.
+    const QByteArray bytes = file.read(kMaxLoadBytes);
     if (file.error() != QFileDevice::NoError) return false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

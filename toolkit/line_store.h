@@ -2,7 +2,7 @@
 //
 // Stands in for a hidden multi-line text control used as a store: a line read
 // past the end is the empty text. Loading accepts CR LF, LF and lone CR line
-// ends and survives any bytes; saving writes every line followed by CR LF and
+// ends and survives any bytes and any size; saving writes every line followed by CR LF and
 // replaces the old file only once the new one is complete.
 #pragma once
 
@@ -12,7 +12,10 @@
 class TLineStore {
 public:
     void Clear() { lines_.clear(); }
-    bool LoadFromFile(const QString& path);  // false (and the list emptied) when unreadable
+    // False (and the list emptied) when the path is no readable regular
+    // file. Only the first kMaxLoadBytes are read.
+    bool LoadFromFile(const QString& path);
+    static constexpr qint64 kMaxLoadBytes = qint64(16) << 20;
     void Append(const QString& line) { lines_.append(line); }
     QString Line(int index) const;           // "" past the end
     int Count() const { return static_cast<int>(lines_.size()); }

@@ -12,6 +12,8 @@
 #include "model/body_table.h"
 #include "settings/settings_lines.h"
 #include "tests/support/form_fixture.h"
+#include "toolkit/radio_group.h"
+#include "toolkit/track_bar.h"
 
 using Values = std::array<int, settings::kLineCount>;
 
@@ -50,6 +52,7 @@ protected:
         SettingsTest::TearDown();
         SettingsTest::SetUp();
         QFile::remove("Kretsi.ini");
+        QDir().rmdir("Kretsi.ini");
     }
 
     Values ControlValues() {
