@@ -63,6 +63,7 @@ TKretsoraForm::TKretsoraForm(TPlatform* platform) {
     platform_ = platform;
     BuildControls();
     WireHandlers();
+    LoadInfoDisplay();
     FormCreate(this);
 }
 

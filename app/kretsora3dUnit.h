@@ -168,6 +168,7 @@ public:
 
     // ---- Information display (info/) ----
     void TimerfactTimer(QObject* Sender);
+    void LoadInfoDisplay();  // pictures, icon and the general facts list, at creation
 
     // The four private operations of the design, public so that tests can
     // drive them one at a time.
