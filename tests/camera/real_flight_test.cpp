@@ -1,0 +1,237 @@
+// The whole program against the real engine, without a display: the engine
+// runs headless, so each render advances its time by one frame and the
+// camera rides the tracks that the program lays. These tests check where the
+// camera actually gets to, not which calls are made.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kretsora3dUnit.h"
+#include "engine/state_engine.h"
+#include "model/body_table.h"
+#include "state3d/testing.h"
+#include "tests/support/recording_platform.h"
+
+namespace {
+
+const QString kRunDir = QStringLiteral(KRETSORA_RUN_DIR);
+const QString kWorld = QStringLiteral("3DKretsorasmall.wld");
+constexpr int kMaxTicks = 2000;
+constexpr double kFieldOfView = 90.0;  // the default zoom
+
+struct Sphere {
+    double radius = 0;
+    double clearance = 0;
+};
+
+// Radius and clearance factor of every sphere in the world file.
+std::map<std::string, Sphere> ReadSpheres(const QString& path) {
+    std::map<std::string, Sphere> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList w = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (w.size() < 5 || w[0] != "object" || w[2] != "sphere") continue;
+        Sphere s;
+        for (int i = 3; i + 1 < w.size(); ++i) {
+            if (w[i] == "radius") s.radius = w[i + 1].toDouble();
+            if (w[i] == "clearance") s.clearance = w[i + 1].toDouble();
+        }
+        out[w[1].toLower().toStdString()] = s;
+    }
+    return out;
+}
+
+// Every setting at its default; line 0 chooses the object.
+QByteArray Settings(int objectItem) {
+    const char* lines[13] = {"0", "0", "0", "1", "1", "1", "0", "1005", "75", "90", "1", "20", "0"};
+    const std::string first = std::to_string(objectItem);
+    lines[0] = first.c_str();
+    QByteArray bytes;
+    for (const char* l : lines) bytes += QByteArray(l) + "\r\n";
+    return bytes;
+}
+
+class RealFlightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(kRunDir + "/" + kWorld)) GTEST_SKIP() << "no world in " << kRunDir.toStdString();
+        ASSERT_TRUE(dir_.isValid());
+        spheres_ = ReadSpheres(kRunDir + "/" + kWorld);
+        ASSERT_FALSE(spheres_.empty());
+        // The program reads its world and settings from the working directory.
+        ASSERT_TRUE(QFile::copy(kRunDir + "/" + kWorld, dir_.filePath(kWorld)));
+        ASSERT_TRUE(QFile::link(kRunDir + "/Bitmaps", dir_.filePath("Bitmaps")));
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        STATE3D_testing_set_headless(1);
+        // Fixed orbit angles, so that every run flies the same way.
+        SetRandomSource([seed = 12345u](int n) mutable {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+        });
+    }
+    void TearDown() override {
+        form_.reset();
+        SetRandomSource({});
+        if (!previous_.isEmpty()) QDir::setCurrent(previous_);
+    }
+
+    void Start(int objectItem) {
+        QFile f("Kretsi.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Settings(objectItem));
+        f.close();
+        form_ = std::make_unique<TKretsoraForm>(&platform_);
+        form_->FormPaint(form_.get());
+        ASSERT_TRUE(SceneStarted);
+    }
+
+    void Tick() { form_->Timer2Timer(form_.get()); }
+
+    double Distance(int body) const {
+        double x, y, z;
+        STATE_camera_get_location(form_->CameraHandle, &x, &y, &z);
+        const BodyOrbit& r = OrbitOfBody(body);
+        return std::hypot(x - r.PosX, y - r.PosY, z - PlaneHeight);
+    }
+    // The drawn radius: the world's radius times the size the program gives it.
+    double Radius(int body) const {
+        return spheres_.at(Bodies[body].handleName).radius * ModelScaleValue * 0.005;
+    }
+    // Where a riding camera stops; the Sun is never shown and has no clearance.
+    double Clearance(int body) const {
+        const Sphere& s = spheres_.at(Bodies[body].handleName);
+        return body == kSun ? 50000.0 : s.clearance * Radius(body);
+    }
+
+    RecordingPlatform platform_;
+    std::unique_ptr<TKretsoraForm> form_;
+    std::map<std::string, Sphere> spheres_;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+struct Flight {
+    int passesToArrive = -1;  // -1: never within 2% of the stopping distance
+    double closest = 0;       // least distance over the whole run, share of the stopping distance
+    double nearest = 0;       // least and greatest while following, likewise
+    double farthest = 0;
+    double following = 0;     // mean distance while following, world units
+    double pace = 0;          // the body's mean way per pass while followed, world units
+    double diameter = 0;      // apparent diameter at the end, share of the field of view
+    double above = 0;         // camera height over the plane at the end
+};
+
+const char* const kBodyNames[kBodyCount] = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Moon", "Jupiter",
+                                             "Saturn", "Uranus", "Neptune", "Pluto", "Io", "Europa", "Ganymede",
+                                             "Callisto", "Rhea", "Titan", "Japetus", "Triton", "Charon"};
+
+bool IsMoon(int body) { return body == kMoon || body >= kIo; }
+
+class EveryBodyTest : public RealFlightTest, public ::testing::WithParamInterface<int> {
+protected:
+    // From the start position with this body chosen: fly until the camera is
+    // at its stopping distance, then follow the body for ten seconds.
+    Flight Fly(int body) {
+        Flight f;
+        Start(Bodies[body].objectItem);
+        EXPECT_EQ(TargetIndex, body);
+        const double stop = Clearance(body);
+        f.closest = Distance(body) / stop;
+        for (int tick = 0; tick < kMaxTicks && f.passesToArrive < 0; ++tick) {
+            Tick();
+            f.closest = std::min(f.closest, Distance(body) / stop);
+            if (Distance(body) <= 1.02 * stop) f.passesToArrive = (tick + 1) * 3;
+        }
+        f.nearest = f.farthest = Distance(body) / stop;
+        double way = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            const BodyOrbit before = OrbitOfBody(body);
+            Tick();
+            way += std::hypot(OrbitOfBody(body).PosX - before.PosX, OrbitOfBody(body).PosY - before.PosY);
+            const double share = Distance(body) / stop;
+            f.closest = std::min(f.closest, share);
+            f.nearest = std::min(f.nearest, share);
+            f.farthest = std::max(f.farthest, share);
+            f.following += Distance(body) / 100;
+        }
+        f.pace = way / 300;
+        f.diameter = 2 * std::asin(std::min(1.0, Radius(body) / Distance(body))) * 180 / M_PI / kFieldOfView;
+        double x, y, z;
+        STATE_camera_get_location(form_->CameraHandle, &x, &y, &z);
+        f.above = z - PlaneHeight;
+        std::printf("%-9s passes %5d  stop %6.0f  following %6.0f  band %6.3f..%-7.3f  pace %6.1f  "
+                    "diameter %5.1f%%  height %6.0f\n",
+                    kBodyNames[body], f.passesToArrive, stop, f.following, f.nearest, f.farthest, f.pace,
+                    100 * f.diameter, f.above);
+        return f;
+    }
+};
+
+// A planet is reached within ten seconds and then held at its stopping
+// distance while it orbits; a moon, which moves faster, is followed at a
+// steady distance; no body is ever entered. The Sun is never shown: the
+// camera only has to stay over it.
+TEST_P(EveryBodyTest, IsReachedAndFollowed) {
+    const int body = GetParam();
+    const Flight f = Fly(body);
+    if (body == kSun) {
+        EXPECT_LE(f.following, 60000);
+        return;
+    }
+    EXPECT_GE(f.closest, 0.95) << "the camera entered the body";
+    if (IsMoon(body)) {
+        EXPECT_LE(f.farthest, 4 * f.nearest) << "the distance to the moon is not steady";
+    } else {
+        EXPECT_GT(f.passesToArrive, 0) << "never reached";
+        EXPECT_LE(f.passesToArrive, 300) << "reached too late";
+        EXPECT_LE(f.farthest, 1.1) << "not held at its stopping distance";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealEngine, EveryBodyTest, ::testing::Range(0, kBodyCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kBodyNames[info.param]); });
+
+// The tour at the default settings: Mercury to Triton in order and Mercury
+// again, without ever coming to rest on one body.
+TEST_F(RealFlightTest, TheTourGoesRoundAllEighteenBodies) {
+    Start(0);
+    ASSERT_TRUE(TourMode);
+    ASSERT_EQ(TargetIndex, kMercury);
+    std::vector<int> visited{TargetIndex};
+    std::vector<int> passesOn;
+    int since = 0;
+    for (int tick = 0; tick < 20 * kMaxTicks && visited.size() < 19; ++tick) {
+        Tick();
+        since += 3;
+        if (TargetIndex != visited.back()) {
+            visited.push_back(TargetIndex);
+            passesOn.push_back(since);
+            since = 0;
+        }
+    }
+    std::vector<int> expected;
+    for (int b = kMercury; b <= kTriton; ++b) expected.push_back(b);
+    expected.push_back(kMercury);
+    EXPECT_EQ(visited, expected);
+    std::printf("passes spent on each body of the tour:");
+    for (int p : passesOn) std::printf(" %d", p);
+    std::printf("\n");
+    for (int p : passesOn) EXPECT_LE(p, 101 * 6) << "the tour lingered";
+}
+
+}  // namespace
