@@ -1,0 +1,232 @@
+// Engine time: spins, camera rides and the clearance stop, frame by frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "state3d/motion.h"
+
+using namespace state3d;
+
+namespace {
+
+// A scene with one camera; the tests add what they need.
+struct Rig {
+    Scene scene;
+    Camera* cam;
+    Rig() { cam = &scene.AddCamera(Camera{}); }  // cameras are never added later, so the pointer holds
+
+    void Ride(Vec3 end, Vec3 speed) {
+        scene.RemoveAllTracks();
+        Track t;
+        t.points = {cam->position, end};
+        cam->track = scene.AddTrack(t);
+        cam->chaseType = kChaseRideTrack;
+        cam->speed = speed;
+    }
+};
+
+TEST(Motion, SpinTurnsAboutTheObjectsOwnAxesOncePerFrame) {
+    Scene scene;
+    scene.AddObject(Object{});
+    scene.AddObject(Object{});
+    Object& body = scene.MutableObjects()[0];
+    body.orientation = Mat3::Rotation({0, 1, 0}, 90);  // poles upright: local x is world −z
+    body.spin = {-10, 0, 0};                          // about the poles
+    Object& ring = scene.MutableObjects()[1];
+    ring.kind = ObjectKind::Ring;
+    ring.spin = {0, 0, 5};
+
+    for (int i = 0; i < 9; ++i) AdvanceFrame(scene);
+
+    EXPECT_EQ(scene.Frame(), 9u);
+    const Vec3 pole = body.orientation.Column(0), y = body.orientation.Column(1);
+    EXPECT_NEAR(pole.z, -1, 1e-12) << "the poles stay put";
+    // Local y started along world y; −90 degrees about a pole axis of −z
+    // turns it a quarter round, to world −x.
+    EXPECT_NEAR(y.x, -1, 1e-12);
+    EXPECT_NEAR(y.y, 0, 1e-12);
+    // The ring turned 45 degrees in its own plane.
+    EXPECT_NEAR(ring.orientation.Column(0).x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ring.orientation.Column(2).z, 1, 1e-12);
+}
+
+TEST(Motion, LongSpinStaysARotation) {
+    Scene scene;
+    Object& o = scene.AddObject(Object{});
+    o.spin = {3.7, 1.1, -2.3};
+    for (int i = 0; i < 100000; ++i) AdvanceFrame(scene);
+    const Mat3 r = o.orientation;
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(r.Column(a).Length(), 1, 1e-12);
+        EXPECT_NEAR(r.Column(a).Dot(r.Column((a + 1) % 3)), 0, 1e-12);
+    }
+}
+
+TEST(Motion, RideStepsAreCappedPerAxisAndNeverPassTheEnd) {
+    Rig rig;
+    rig.Ride({100, -25, 3}, {10, 10, 10});
+    for (int frame = 1; frame <= 12; ++frame) {
+        const Vec3 before = rig.cam->position;
+        AdvanceFrame(rig.scene);
+        const Vec3 p = rig.cam->position;
+        EXPECT_LE(std::abs(p.x - before.x), 10 + 1e-12);
+        EXPECT_LE(std::abs(p.y - before.y), 10 + 1e-12);
+        EXPECT_GE(100 - p.x, 0);
+        EXPECT_LE(-25 - p.y, 0);
+        EXPECT_LE(p.z, 3);
+    }
+    EXPECT_EQ(rig.cam->position.x, 100);
+    EXPECT_EQ(rig.cam->position.y, -25);
+    EXPECT_EQ(rig.cam->position.z, 3);
+}
+
+TEST(Motion, SofteningStartsGentlyAndElasticityArrivesGently) {
+    struct Case {
+        double softness, elasticity, speed;
+        double firstStep;  // along x, towards an end 100 away
+    };
+    const Case cases[] = {
+        {0, 0, 10, 10},          // plain: the speed
+        {0.5, 0, 10, 5},         // softness: half the speed, the rest carried from standstill
+        {0, 0.1, 1000, 90},      // elasticity: leaves a tenth of the way
+        {0.1, 0.1, 1000, 90},    // both: the smaller wins
+        {0, 0, 0, 0},            // no speed, no motion
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.cam->softness = c.softness;
+        rig.cam->elasticity = c.elasticity;
+        rig.Ride({100, 0, 0}, {c.speed, c.speed, c.speed});
+        AdvanceFrame(rig.scene);
+        EXPECT_NEAR(rig.cam->position.x, c.firstStep, 1e-9) << c.softness << " " << c.elasticity;
+    }
+}
+
+TEST(Motion, OnlyARidingCameraWithATrackMoves) {
+    struct Case {
+        const char* what;
+        int chase;
+        bool keepTrack;
+        Vec3 offset;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"rides", kChaseRideTrack, true, {}, {10, 0, 0}},
+        {"offset added", kChaseRideTrack, true, {0, 0, 5}, {10, 0, 5}},
+        {"holds", kChaseHold, true, {}, {0, 0, 0}},
+        {"unknown chase type holds", 7, true, {}, {0, 0, 0}},
+        {"tracks deleted", kChaseRideTrack, false, {}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.Ride({10, 0, 0}, {50, 50, 50});
+        rig.cam->chaseType = c.chase;
+        rig.cam->trackOffset = c.offset;
+        if (!c.keepTrack) rig.scene.RemoveAllTracks();
+        AdvanceFrame(rig.scene);
+        EXPECT_NEAR((rig.cam->position - c.expected).Length(), 0, 1e-12) << c.what;
+    }
+}
+
+// The program's flight: on every frame a fresh track from the camera to three
+// quarters of the way to the aim, at a speed that grows with the distance.
+void FlyOneFrame(Rig& rig, Vec3 aim) {
+    const Vec3 c = rig.cam->position;
+    const Vec3 end = c + (aim - c) * 0.75;
+    const double quarter = std::round((aim - c).Length() * 0.25);
+    rig.Ride(end, {quarter * 0.2, quarter * 0.25, quarter / 3});
+    AdvanceFrame(rig.scene);
+}
+
+TEST(Motion, SuccessiveTracksConvergeOnAFixedPointWithoutOvershoot) {
+    Rig rig;
+    rig.cam->softness = 0.1;
+    rig.cam->elasticity = 0.1;
+    rig.cam->position = {-40000, 90000, 1010000};
+    const Vec3 aim{30000, 40000, 1000000};
+    double last = (aim - rig.cam->position).Length();
+    for (int frame = 0; frame < 600; ++frame) {
+        FlyOneFrame(rig, aim);
+        const Vec3 p = rig.cam->position, left = aim - p;
+        // Never past the aim on any axis, never farther than before.
+        EXPECT_LE(p.x, aim.x);
+        EXPECT_GE(p.y, aim.y);
+        EXPECT_GE(p.z, aim.z);
+        ASSERT_LE(left.Length(), last + 1e-9) << "frame " << frame;
+        last = left.Length();
+    }
+    EXPECT_LT(last, 10);  // from 86,000 away
+}
+
+TEST(Motion, ClearanceStopsTheRideOnTheBodysSphere) {
+    Rig rig;
+    Object& body = rig.scene.AddObject(Object{});
+    body.radius = 100;
+    body.scale = {2, 2, 2};
+    body.clearance = 3;  // keep 600 from the centre
+    body.position = {5000, 0, 0};
+    rig.cam->softness = 0.1;
+    rig.cam->elasticity = 0.1;
+    for (int frame = 0; frame < 400; ++frame) {
+        FlyOneFrame(rig, body.position);
+        ASSERT_GE((rig.cam->position - body.position).Length(), 600 - 1e-6) << "frame " << frame;
+    }
+    EXPECT_NEAR((rig.cam->position - body.position).Length(), 600, 1e-6);
+
+    // Resting on the sphere: it stays there.
+    const Vec3 rest = rig.cam->position;
+    for (int frame = 0; frame < 50; ++frame) FlyOneFrame(rig, body.position);
+    EXPECT_NEAR((rig.cam->position - rest).Length(), 0, 1e-6);
+
+    // A disabled body is no obstacle.
+    body.enabled = false;
+    for (int frame = 0; frame < 400; ++frame) FlyOneFrame(rig, body.position);
+    EXPECT_LT((rig.cam->position - body.position).Length(), 100);
+}
+
+TEST(Motion, CameraFollowsAMovingBodySmoothly) {
+    Rig rig;
+    Object& body = rig.scene.AddObject(Object{});
+    body.radius = 50;
+    body.clearance = 4;  // keep 200
+    body.position = {3000, 0, 0};
+    rig.cam->softness = 0.1;
+    rig.cam->elasticity = 0.1;
+    for (int frame = 0; frame < 300; ++frame) FlyOneFrame(rig, body.position);
+
+    // The body now circles slowly; the camera keeps its distance and moves
+    // as smoothly as the body does (no frame-to-frame trembling).
+    const Vec3 centre{0, 0, 0};
+    const double orbit = 3000, stepAngle = 0.001;
+    Vec3 lastStep;
+    double worstChange = 0;
+    for (int frame = 0; frame < 500; ++frame) {
+        const double a = stepAngle * (frame + 1);
+        body.position = centre + Vec3{std::cos(a), std::sin(a), 0} * orbit;
+        const Vec3 before = rig.cam->position;
+        FlyOneFrame(rig, body.position);
+        const double d = (rig.cam->position - body.position).Length();
+        ASSERT_GE(d, 200 - 1e-6) << "frame " << frame;
+        ASSERT_LE(d, 230) << "frame " << frame;
+        const Vec3 step = rig.cam->position - before;
+        if (frame > 50) worstChange = std::max(worstChange, (step - lastStep).Length());
+        lastStep = step;
+    }
+    const double bodyStep = orbit * stepAngle;  // 3 units per frame
+    EXPECT_LT(worstChange, 0.1 * bodyStep);
+}
+
+TEST(Motion, KeepClearLeavesOutsidePointsAloneAndLiftsTheCentre) {
+    Scene scene;
+    Object& o = scene.AddObject(Object{});
+    o.radius = 10;
+    o.clearance = 1;
+    const Vec3 outside{20, 0, 0};
+    EXPECT_EQ(KeepClear(scene, outside).x, 20);
+    const Vec3 lifted = KeepClear(scene, {0, 0, 0});
+    EXPECT_NEAR(lifted.z, 10, 1e-12);
+    const Vec3 pushed = KeepClear(scene, {0, 5, 0});
+    EXPECT_NEAR(pushed.y, 10, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The world file reader: a good world in full, and every kind of broken one.
+#include <gtest/gtest.h>
+
+#include "engine/state_engine.h"
+#include "state3d/world_loader.h"
+#include "tests/engine/core_fixture.h"
+
+using namespace state3d;
+
+namespace {
+
+const std::string kHeader = "state3d-world 1\n";
+
+TEST(WorldLoader, ReadsEveryStatementWithItsDefaults) {
+    const LoadOutcome out = ParseWorld(kSmallWorld, "small.wld", "");
+    ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+    const Scene& s = out.scene;
+    ASSERT_EQ(s.Objects().size(), 4u);
+
+    const Object& sun = *s.FindObject(s.ObjectNamed("Sun"));
+    EXPECT_EQ(sun.kind, ObjectKind::Sphere);
+    EXPECT_TRUE(sun.emissive);
+    EXPECT_EQ(sun.clearance, 0);
+    EXPECT_EQ(sun.opacity, 1);
+    EXPECT_EQ(sun.position.x, 0);
+
+    const Object& tellus = *s.FindObject(s.ObjectNamed("Tellus"));
+    EXPECT_EQ(tellus.radius, 10);
+    EXPECT_EQ(tellus.segments, 16);
+    EXPECT_EQ(tellus.texture, "tellus.png");
+    EXPECT_EQ(tellus.clearance, 2);
+    EXPECT_EQ(tellus.position.x, 1000);
+    EXPECT_FALSE(tellus.emissive);
+    EXPECT_TRUE(tellus.enabled);
+
+    EXPECT_DOUBLE_EQ(s.FindObject(s.ObjectNamed("TellusCloud"))->opacity, 0.3);
+    const Object& ring = *s.FindObject(s.ObjectNamed("Satring"));
+    EXPECT_EQ(ring.kind, ObjectKind::Ring);
+    EXPECT_EQ(ring.innerRadius, 12);
+    EXPECT_EQ(ring.outerRadius, 20);
+
+    const Light& l1 = *s.FindLight(s.LightNamed("NewLight1"));
+    EXPECT_DOUBLE_EQ(l1.color.y, 0.9);
+    EXPECT_EQ(l1.boundObject, 0);  // unlit is the start state
+    EXPECT_EQ(s.FindLight(s.LightNamed("NewLight2"))->color.z, 1);
+
+    const Camera& cam = *s.FindCamera(s.CameraNamed("camera"));
+    EXPECT_EQ(cam.position.y, -500);
+    EXPECT_EQ(cam.zoom, 60);
+    EXPECT_EQ(s.Stars().count, 500);
+    EXPECT_EQ(s.Stars().seed, 7u);
+}
+
+TEST(WorldLoader, AcceptsEditorQuirks) {
+    // A byte-order mark, Windows line ends, tabs, comments, blank lines, a
+    // plus sign and an exponent, keys in any order, a camera's look point.
+    const std::string text =
+        "\xEF\xBB\xBFstate3d-world 1\r\n\r\n"
+        "  # comment only\r\n"
+        "object A\tsphere texture a.png segments 8 radius +1.5e2 # trailing\r\n"
+        "camera cam at 0 0 0 look 0 10 0\r\n";
+    const LoadOutcome out = ParseWorld(text, "w", "");
+    ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+    EXPECT_EQ(out.scene.FindObject(out.scene.ObjectNamed("a"))->radius, 150);
+    const Camera& cam = out.scene.Cameras().front();
+    EXPECT_NEAR(cam.forward.y, 1, 1e-12);
+    EXPECT_NEAR(cam.levelUp.z, 1, 1e-12);
+}
+
+struct Broken {
+    const char* what;
+    std::string text;
+    int line;              // the line the message names
+    const char* mentions;  // a word of the reason
+};
+
+class BrokenWorld : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenWorld, LoadsNothingAndSaysWhereAndWhy) {
+    const Broken& b = GetParam();
+    const LoadOutcome out = ParseWorld(b.text, "bad.wld", "");
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.scene.Objects().empty() && out.scene.Lights().empty() && out.scene.Cameras().empty());
+    ASSERT_FALSE(out.errors.empty());
+    const std::string& msg = out.errors.front();
+    const std::string where = b.line > 0 ? "bad.wld:" + std::to_string(b.line) + ": " : "bad.wld: ";
+    EXPECT_EQ(msg.rfind(where, 0), 0u) << msg;
+    EXPECT_NE(msg.find(b.mentions), std::string::npos) << msg;
+}
+
+const std::string kSphere = "object B sphere radius 1 segments 8 texture b.png";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenWorld,
+    ::testing::Values(
+        Broken{"empty", "", 0, "version"}, Broken{"comments only", "# nothing\n\n", 0, "version"},
+        Broken{"no version line", kSphere + "\n", 1, "state3d-world"},
+        Broken{"wrong version", "state3d-world 2\n", 1, "version"},
+        Broken{"unknown keyword", kHeader + "planet X\n", 2, "planet"},
+        Broken{"unknown key", kHeader + kSphere + " shiny 1\n", 2, "shiny"},
+        Broken{"key twice", kHeader + kSphere + " opacity 1 opacity 0.5\n", 2, "twice"},
+        Broken{"bad number", kHeader + "object B sphere radius 1x segments 8 texture b.png\n", 2, "1x"},
+        Broken{"not a number", kHeader + "light L at 0 nan 0\n", 2, "nan"},
+        Broken{"too few values", kHeader + "light L at 0 0\n", 2, "at"},
+        Broken{"missing value at the end", kHeader + kSphere + " opacity\n", 2, "opacity"},
+        Broken{"out of range", kHeader + kSphere + " opacity 1.5\n", 2, "opacity"},
+        Broken{"negative radius", kHeader + "object B sphere radius -1 segments 8 texture b.png\n", 2, "radius"},
+        Broken{"fractional segments", kHeader + "object B sphere radius 1 segments 8.5 texture b.png\n", 2,
+               "whole"},
+        Broken{"missing required key", kHeader + "object B sphere radius 1 texture b.png\n", 2, "segments"},
+        Broken{"unknown kind", kHeader + "object B cube radius 1\n", 2, "cube"},
+        Broken{"ring inside out", kHeader + "object R ring inner 5 outer 4 segments 8 texture r.png\n", 2, "outer"},
+        Broken{"duplicate name", kHeader + kSphere + "\nlight b at 0 0 0\n", 3, "duplicate"},
+        Broken{"bad name", kHeader + "light a.b at 0 0 0\n", 2, "a.b"},
+        Broken{"texture climbs out", kHeader + "object B sphere radius 1 segments 8 texture ../x.png\n", 2,
+               "leaves"},
+        Broken{"absolute texture", kHeader + "object B sphere radius 1 segments 8 texture /etc/x.png\n", 2,
+               "leaves"},
+        Broken{"zoom out of range", kHeader + "camera c at 0 0 0 zoom 200\n", 2, "zoom"},
+        Broken{"stars twice", kHeader + "stars 1 1\nstars 2 2\n", 3, "twice"},
+        Broken{"stars seed too big", kHeader + "stars 10 4294967296\n", 2, "seed"},
+        Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
+        Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"}),
+    [](const ::testing::TestParamInfo<Broken>& info) {
+        std::string n = info.param.what;
+        for (char& c : n)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(WorldLoader, TextureNamesMustStayInTheFolder) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {{"a.png", true},           {"sub/a.png", true},   {"a..b.png", true},
+                          {"./a.png", true},          {"", false},           {"../a.png", false},
+                          {"sub/../../a.png", false}, {"sub/..", false},     {"/a.png", false},
+                          {"C:a.png", false},         {"sub\\a.png", false}, {"sub/", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsSafeTextureName(c.name), c.safe) << c.name;
+}
+
+class WorldFileTest : public EngineTest {};
+
+TEST_F(WorldFileTest, MissingTextureWarnsAndTheWorldStillLoads) {
+    Write("Bitmaps/a.png", "not really a picture");
+    const std::string text = kHeader + "object A sphere radius 1 segments 8 texture a.png\n" +
+                             "object B sphere radius 1 segments 8 texture gone.png\n";
+    const LoadOutcome out = ParseWorld(text, "w.wld", "Bitmaps");
+    ASSERT_TRUE(out.ok);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_EQ(out.warnings[0].rfind("w.wld:3: ", 0), 0u) << out.warnings[0];
+    EXPECT_NE(out.warnings[0].find("gone.png"), std::string::npos);
+}
+
+TEST_F(WorldFileTest, FileProblemsNameTheFile) {
+    std::filesystem::create_directory("folder.wld");
+    for (const char* path : {"absent.wld", "folder.wld"}) {
+        const LoadOutcome out = LoadWorldFile(path, "");
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(out.errors.size(), 1u);
+        EXPECT_EQ(out.errors[0].rfind(std::string(path) + ": ", 0), 0u) << out.errors[0];
+    }
+}
+
+TEST_F(WorldFileTest, ManyErrorsAreCapped) {
+    std::string text = kHeader;
+    for (int i = 0; i < 500; ++i) text += "junk\n";
+    const LoadOutcome out = ParseWorld(text, "w", "");
+    EXPECT_FALSE(out.ok);
+    EXPECT_LE(out.errors.size(), 20u);
+}
+
+}  // namespace
