@@ -39,12 +39,13 @@ bool TLineStore::SaveToFile(const QString& path) const {
     if (QFileInfo(path).isDir()) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const QString& line : lines_) {
-        const QByteArray bytes = line.toLatin1() + "\r\n";
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
+    QByteArray bytes;
+    for (const QString& line : lines_) bytes += line.toLatin1() + "\r\n";
+    // The explicit flush matters: a short write (a full disk) found only while
+    // commit closes the file would not stop it from replacing the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();  // the temporary file goes with `file`
+        return false;
     }
     return file.commit();
 }

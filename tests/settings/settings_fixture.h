@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <ostream>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -14,6 +16,9 @@
 #include "tests/support/form_fixture.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using Values = std::array<int, settings::kLineCount>;
 
@@ -50,6 +55,7 @@ protected:
     // no settings file.
     void NextCase() {
         SettingsTest::TearDown();
+        platform = RecordingPlatform{};
         SettingsTest::SetUp();
         QFile::remove("Kretsi.ini");
         QDir().rmdir("Kretsi.ini");

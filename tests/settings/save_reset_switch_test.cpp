@@ -1,0 +1,249 @@
+// "Spara ändringar", "Återställ alla inställningar" and the world switch.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include <QCloseEvent>
+#include <QDir>
+
+#include "assets/texts.h"
+#include "tests/settings/settings_fixture.h"
+
+namespace {
+
+const Values kCustom = {3, 0, 2, 0, 0, 0, -250, 2000, 40, 120, 0, 55, 1};
+
+// Counts the close events the window receives.
+class CloseCounter : public QObject {
+public:
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) ++closes;
+        return false;
+    }
+};
+
+// Sets or clears the immutable attribute, which stops even root from
+// changing a file or a folder's entries. False where the filesystem or the
+// process's capabilities do not allow it.
+bool SetImmutable(const QString& path, bool on) {
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+// A way to make saving fail, undone when it goes out of scope; `set` is
+// false where this system does not allow it.
+struct Blocker {
+    bool set = false;
+    std::function<void()> undo;
+    ~Blocker() {
+        if (set && undo) undo();
+    }
+};
+
+std::unique_ptr<Blocker> MakeImmutable(const QString& path) {
+    auto b = std::make_unique<Blocker>();
+    b->set = SetImmutable(path, true);
+    b->undo = [path] { SetImmutable(path, false); };
+    return b;
+}
+
+// Files may grow to only a few bytes: the disk is full halfway through.
+std::unique_ptr<Blocker> LimitFileSize(rlim_t bytes) {
+    auto b = std::make_unique<Blocker>();
+    rlimit old{};
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0) return b;
+    auto oldSignal = signal(SIGXFSZ, SIG_IGN);  // report EFBIG instead of ending the process
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    b->set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    b->undo = [old, oldSignal] {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+    };
+    return b;
+}
+
+class SaveResetSwitchTest : public SettingsTest {
+protected:
+    void SetControls(const Values& values) {
+        const auto controls = settings::SettingControls(*form);
+        for (int i = 0; i < settings::kLineCount; ++i) controls[i].Set(values[i]);
+    }
+    QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+};
+
+TEST_F(SaveResetSwitchTest, SaveWritesThirteenCrLfLinesFromTheControls) {
+    WriteSettings("junk\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n");
+    MakeForm();
+    SetControls({3, -5, 2, 0, 0, 0, -250, 2000, 40, 120, 0, 55, 1});  // -5 selects nothing
+
+    form->ButtonSaveClick(form.get());
+
+    EXPECT_EQ(ReadSettings(), QByteArray("3\r\n-1\r\n2\r\n0\r\n0\r\n0\r\n-250\r\n2000\r\n40\r\n120\r\n0\r\n55\r\n1\r\n"));
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaved)});
+    EXPECT_EQ(form->SettingsLines().Count(), 13);
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});  // no temporary left
+}
+
+// Places where the new file cannot go, or cannot be completed. Each leaves
+// the old file as it was, shows the error and keeps the new lines in the list.
+struct FailCase {
+    const char* name;
+    std::function<std::unique_ptr<Blocker>()> block;
+};
+
+TEST_F(SaveResetSwitchTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+    const QByteArray old = FileOf({"1", "2", "3"}, "\n");
+    const FailCase cases[] = {
+        {"read-only folder", [] { return MakeImmutable(QDir::currentPath()); }},
+        {"old file cannot be replaced", [] { return MakeImmutable("Kretsi.ini"); }},
+        {"disk full halfway", [] { return LimitFileSize(10); }},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteSettings(old);
+        MakeForm();
+        std::unique_ptr<Blocker> blocker = c.block();
+        if (!blocker->set) {
+            ADD_FAILURE() << "cannot make saving fail this way here";
+            continue;
+        }
+
+        form->ButtonSaveClick(form.get());
+        blocker.reset();
+
+        EXPECT_EQ(ReadSettings(), old);
+        EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+        EXPECT_EQ(form->SettingsLines().Count(), 13);
+        EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});  // no temporary left
+    }
+}
+
+TEST_F(SaveResetSwitchTest, SaveIntoAFolderOrAMissingPlaceSaysSo) {
+    // A folder named like the file.
+    ASSERT_TRUE(QDir().mkdir("Kretsi.ini"));
+    MakeForm();
+    form->ButtonSaveClick(form.get());
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+    EXPECT_TRUE(QFileInfo("Kretsi.ini").isDir());
+
+    // The working folder itself has gone.
+    NextCase();
+    MakeForm();
+    const QString here = QDir::currentPath();
+    QDir().mkdir("gone");
+    QDir::setCurrent("gone");
+    ASSERT_TRUE(QDir(here).rmdir("gone"));
+    form->ButtonSaveClick(form.get());
+    QDir::setCurrent(here);
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+}
+
+TEST_F(SaveResetSwitchTest, ResetAnsweredNoChangesNothing) {
+    WriteSettings(FileOf({"5"}));
+    MakeForm();
+    SetControls(kCustom);
+    form->SettingsLines().Clear();
+    form->SettingsLines().Append("kept");
+    rec::ClearLog();
+    platform.answerYes = false;
+
+    form->Button8Click(form.get());
+
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kResetQuestion)});
+    EXPECT_EQ(ControlValues(), kCustom);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(rec::Calls().empty());
+    EXPECT_EQ(ReadSettings(), FileOf({"5"}));
+}
+
+TEST_F(SaveResetSwitchTest, ResetAnsweredYesRestoresTenControlsAndWritesNothing) {
+    WriteSettings(FileOf({"5"}));
+    MakeForm();
+    SetControls(kCustom);
+    rec::ClearLog();
+    OrbitSpeed = kUntouchedSpeed;
+
+    form->Button8Click(form.get());
+
+    // The Sun, the world and the spin speed keep theirs.
+    EXPECT_EQ(ControlValues(), (Values{0, 0, 0, 0, 1, 1, 0, 1005, 75, 90, 0, 55, 0}));
+    EXPECT_EQ(HandlersRun(), "gfx480000 card1 gfx480000 speed scale zoom");  // no spin
+    EXPECT_EQ(LightingOn, 1);
+    EXPECT_EQ(ListLines(), DefaultLines());
+    EXPECT_EQ(ReadSettings(), FileOf({"5"}));
+
+    // A later save writes the controls, not the list the reset filled.
+    form->ButtonSaveClick(form.get());
+    EXPECT_EQ(ReadSettings(), FileOf({"0", "0", "0", "0", "1", "1", "0", "1005", "75", "90", "0", "55", "0"}));
+}
+
+TEST_F(SaveResetSwitchTest, WorldSwitchBeforeTheSceneHasStartedDoesNothing) {
+    MakeForm();
+    form->RGWorld->SetItemIndex(0);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_FALSE(QFile::exists("Kretsi.ini"));
+    EXPECT_EQ(RestartCode, 0);
+}
+
+TEST_F(SaveResetSwitchTest, WorldSwitchAnsweredNoKeepsTheChoiceForALaterSave) {
+    MakeForm();
+    SceneStarted = true;
+    CloseCounter counter;
+    form->installEventFilter(&counter);
+    platform.answerYes = false;
+
+    form->RGWorld->SetItemIndex(0);
+
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kRestartQuestion)});
+    EXPECT_EQ(form->RGWorld->ItemIndex(), 0);
+    EXPECT_EQ(RestartCode, 0);
+    EXPECT_EQ(counter.closes, 0);
+    EXPECT_FALSE(QFile::exists("Kretsi.ini"));
+
+    form->ButtonSaveClick(form.get());
+    EXPECT_EQ(form->SettingsLines().Line(settings::kWorldLine), "0");
+}
+
+TEST_F(SaveResetSwitchTest, WorldSwitchAnsweredYesSavesClosesAndRelaunchesOnce) {
+    const struct {
+        const char* name;
+        bool blockSave;
+        const char* message;
+    } cases[] = {{"save succeeds", false, texts::kSaved}, {"save fails", true, texts::kSaveError}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        if (c.blockSave) ASSERT_TRUE(QDir().mkdir("Kretsi.ini"));
+        MakeForm();
+        SceneStarted = true;
+        CloseCounter counter;
+        form->installEventFilter(&counter);
+
+        form->RGWorld->SetItemIndex(0);
+
+        EXPECT_EQ(platform.Texts(), (std::vector<QString>{Text(texts::kRestartQuestion), Text(c.message)}));
+        EXPECT_EQ(counter.closes, 1);
+        EXPECT_EQ(platform.relaunches, 1);
+        EXPECT_EQ(RestartCode, 0);  // taken back by the close handler
+        if (!c.blockSave) EXPECT_EQ(form->SettingsLines().Line(settings::kWorldLine), "0");
+        if (!c.blockSave) EXPECT_EQ(ReadSettings().split('\n').value(10), "0\r");
+    }
+}
+
+}  // namespace
