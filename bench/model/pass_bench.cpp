@@ -1,0 +1,104 @@
+// The cost of the animation tick against the real engine at the default
+// settings, in both worlds: one pass without a frame (headless engine), the
+// orbital step alone, and a whole tick of three passes with frames.
+//
+// Run under a display (xvfb-run -a) for the frame figures; the headless ones
+// need none. The tick's budget is 100 ms; a pass without a frame should stay
+// well under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "app/kretsora3dUnit.h"
+#include "state3d/testing.h"
+#include "toolkit/platform.h"
+
+namespace {
+
+// A platform that shows no boxes, so the start needs nobody at the screen.
+class QuietPlatform : public TPlatform {
+public:
+    void ShowMessage(const QString&) override {}
+    void WarningBox(const QString&, const QString&) override {}
+    bool Confirm(const QString&) override { return false; }
+    void Relaunch() override {}
+    void Terminate() override {}
+};
+
+constexpr const char* kDefaultLines = "0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n%1\r\n20\r\n0\r\n";
+
+// A started scene in a working folder of its own, world by settings line 10.
+class Scene {
+public:
+    Scene(bool detailed, bool headless) {
+        previous_ = QDir::currentPath();
+        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
+        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
+            QFile::link(run + "/" + name, dir_.filePath(name));
+        QDir::setCurrent(dir_.path());
+        QFile ini("Kretsi.ini");
+        if (ini.open(QIODevice::WriteOnly)) ini.write(QString(kDefaultLines).arg(detailed ? 0 : 1).toUtf8());
+        ini.close();
+        STATE3D_testing_set_headless(headless ? 1 : 0);
+        form_ = std::make_unique<TKretsoraForm>(&platform_);
+        if (!headless) form_->show();
+        form_->FormPaint(form_.get());
+        form_->Timer2->stop();
+        form_->Timerfact->stop();
+        QApplication::processEvents();
+    }
+    ~Scene() {
+        form_.reset();
+        STATE3D_testing_set_headless(0);
+        QDir::setCurrent(previous_);
+    }
+    TKretsoraForm& Form() { return *form_; }
+    bool Started() const { return SceneStarted; }
+
+private:
+    QuietPlatform platform_;
+    QTemporaryDir dir_;
+    QString previous_;
+    std::unique_ptr<TKretsoraForm> form_;
+};
+
+void PassWithoutFrame(benchmark::State& state) {
+    Scene scene(state.range(0) == 0, true);
+    if (!scene.Started()) return state.SkipWithError("the scene did not start");
+    for (auto _ : state) benchmark::DoNotOptimize(scene.Form().RunPass());
+}
+
+void OrbitalStep(benchmark::State& state) {
+    Scene scene(state.range(0) == 0, true);
+    if (!scene.Started()) return state.SkipWithError("the scene did not start");
+    for (auto _ : state) scene.Form().MoveBodies();
+}
+
+void TickWithFrames(benchmark::State& state) {
+    Scene scene(state.range(0) == 0, false);
+    if (!scene.Started()) return state.SkipWithError("the scene did not start");
+    for (auto _ : state) {
+        scene.Form().Timer2Timer(scene.Form().Timer2);
+        QApplication::processEvents();
+    }
+}
+
+// Argument: 0 the detailed world, 1 the light world.
+BENCHMARK(PassWithoutFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OrbitalStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TickWithFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
