@@ -47,6 +47,18 @@ bool WriteAnimatedGif(const QString& path, const std::vector<QImage>& frames, in
         if (GifQuantizeBuffer(unsigned(red.size()), 1, &size, red.data(), green.data(), blue.data(), quantised.data(),
                               palette) != GIF_OK)
             return Fail(error, QStringLiteral("the colours could not be reduced"));
+        // The quantiser keeps five bits per primary; give each entry the
+        // mean of the colours it stands for, so that plain colours stay exact.
+        double sums[kColours][4] = {};
+        for (std::size_t i = 0; i < quantised.size(); ++i) {
+            double* s = sums[quantised[i]];
+            s[0] += red[i], s[1] += green[i], s[2] += blue[i], s[3] += 1;
+        }
+        for (int c = 0; c < kColours; ++c) {
+            if (sums[c][3] == 0) continue;
+            palette[c] = {GifByteType(sums[c][0] / sums[c][3] + 0.5), GifByteType(sums[c][1] / sums[c][3] + 0.5),
+                          GifByteType(sums[c][2] / sums[c][3] + 0.5)};
+        }
     }
 
     int code = 0;
