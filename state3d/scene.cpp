@@ -21,13 +21,7 @@ T* ByHandle(std::vector<T>& items, Handle base, Handle h) {
     return &items[std::size_t(index)];
 }
 
-template <typename T>
-Handle ByName(const std::vector<T>& items, std::string_view name) {
-    const std::string folded = FoldCase(name);
-    for (const T& item : items)
-        if (FoldCase(item.name) == folded) return item.handle;
-    return 0;
-}
+bool InRange(Handle h, Handle base) { return h > base && h <= base + kKindRange; }
 
 }  // namespace
 
@@ -109,13 +103,21 @@ const Track* Scene::FindTrack(Handle h) const {
     return nullptr;
 }
 
-Handle Scene::ObjectNamed(std::string_view name) const { return ByName(objects_, name); }
-Handle Scene::LightNamed(std::string_view name) const { return ByName(lights_, name); }
-Handle Scene::CameraNamed(std::string_view name) const { return ByName(cameras_, name); }
-
-bool Scene::NameTaken(std::string_view name) const {
-    return ObjectNamed(name) != 0 || LightNamed(name) != 0 || CameraNamed(name) != 0;
+// Names are unique across the three kinds, so one index serves them all.
+Handle Scene::ObjectNamed(std::string_view name) const {
+    const auto it = names_.find(FoldCase(name));
+    return it != names_.end() && InRange(it->second, kObjectBase) ? it->second : 0;
 }
+Handle Scene::LightNamed(std::string_view name) const {
+    const auto it = names_.find(FoldCase(name));
+    return it != names_.end() && InRange(it->second, kLightBase) ? it->second : 0;
+}
+Handle Scene::CameraNamed(std::string_view name) const {
+    const auto it = names_.find(FoldCase(name));
+    return it != names_.end() && InRange(it->second, kCameraBase) ? it->second : 0;
+}
+
+bool Scene::NameTaken(std::string_view name) const { return names_.count(FoldCase(name)) != 0; }
 
 std::vector<const Light*> Scene::LightsOn(Handle object) const {
     std::vector<const Light*> on;
@@ -127,16 +129,19 @@ std::vector<const Light*> Scene::LightsOn(Handle object) const {
 
 Object& Scene::AddObject(Object o) {
     o.handle = kObjectBase + Handle(objects_.size()) + 1;
+    if (!o.name.empty()) names_.emplace(FoldCase(o.name), o.handle);  // the first of a name keeps it
     return objects_.emplace_back(std::move(o));
 }
 
 Light& Scene::AddLight(Light l) {
     l.handle = kLightBase + Handle(lights_.size()) + 1;
+    if (!l.name.empty()) names_.emplace(FoldCase(l.name), l.handle);  // the first of a name keeps it
     return lights_.emplace_back(std::move(l));
 }
 
 Camera& Scene::AddCamera(Camera c) {
     c.handle = kCameraBase + Handle(cameras_.size()) + 1;
+    if (!c.name.empty()) names_.emplace(FoldCase(c.name), c.handle);  // the first of a name keeps it
     return cameras_.emplace_back(std::move(c));
 }
 

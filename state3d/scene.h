@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "state3d/geometry.h"
@@ -158,6 +159,7 @@ private:
     std::vector<Light> lights_;
     std::vector<Camera> cameras_;
     std::vector<Track> tracks_;
+    std::unordered_map<std::string, Handle> names_;  // folded name → object, light or camera
     StarField stars_;
     std::uint64_t frame_ = 0;
     std::uint32_t tracksMade_ = 0;
