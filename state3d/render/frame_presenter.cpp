@@ -1,0 +1,192 @@
+#include "state3d/render/frame_presenter.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+#include <algorithm>
+
+namespace state3d::render {
+
+namespace {
+
+double Milliseconds(FramePresenter::Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+// The window of this program that carries the native id; only windows that
+// already exist natively are asked, so no hidden window gets created.
+QWindow* WindowWithId(std::uintptr_t id, const QWindow* except) {
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w != except && w->handle() && static_cast<std::uintptr_t>(w->winId()) == id) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kPoolSize) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { PresentDue(); });
+}
+
+FramePresenter::~FramePresenter() { delete window_.data(); }
+
+QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
+    if (window_ && parent_ && parentId_ == windowId) {
+        FollowParent();
+        return window_;
+    }
+    delete window_.data();
+    waiting_.clear();
+    QWindow* parent = WindowWithId(windowId, nullptr);
+    if (!parent) return nullptr;
+    auto* window = new QWindow(parent);
+    window->setSurfaceType(QSurface::OpenGLSurface);
+    window->setFormat(context_.Context()->format());
+    // The picture only shows; clicks and keys belong to the program's window.
+    window->setFlags(window->flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    window->setGeometry(0, 0, parent->width(), parent->height());
+    connect(parent, &QWindow::widthChanged, window, [this] { FollowParent(); });
+    connect(parent, &QWindow::heightChanged, window, [this] { FollowParent(); });
+    window->create();
+    window->show();
+    window->lower();
+    window_ = window;
+    parent_ = parent;
+    parentId_ = windowId;
+    return window;
+}
+
+void FramePresenter::FollowParent() {
+    if (window_ && parent_ && window_->size() != parent_->size())
+        window_->setGeometry(0, 0, parent_->width(), parent_->height());
+}
+
+void FramePresenter::Resize(Buffer& buffer, QSize size) {
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    if (!buffer.framebuffer) {
+        gl.glGenFramebuffers(1, &buffer.framebuffer);
+        gl.glGenRenderbuffers(1, &buffer.color);
+    }
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
+    buffer.size = size;
+}
+
+GLuint FramePresenter::NextTarget(QSize size) {
+    // A buffer that is neither waiting nor the last one drawn; when all are
+    // taken the oldest waiting frame gives way.
+    int free = -1;
+    for (int i = 0; i < kPoolSize && free < 0; ++i)
+        if (i != lastDrawn_ && std::find(waiting_.begin(), waiting_.end(), i) == waiting_.end()) free = i;
+    if (free < 0) {
+        free = waiting_.front();
+        waiting_.pop_front();
+        ++dropped_;
+    }
+    Buffer& buffer = pool_[free];
+    if (buffer.size != size) Resize(buffer, size);
+    context_.Gl()->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    drawing_ = free;
+    return buffer.framebuffer;
+}
+
+void FramePresenter::Queue() {
+    if (drawing_ < 0) return;
+    lastDrawn_ = drawing_;
+    waiting_.push_back(drawing_);
+    drawing_ = -1;
+    while (waiting_.size() > kMostWaiting) {
+        waiting_.pop_front();
+        ++dropped_;
+    }
+    arrivals_.push_back(Clock::now());
+    if (arrivals_.size() > 4) arrivals_.pop_front();
+    Schedule();
+}
+
+FramePresenter::Clock::duration FramePresenter::Period() const {
+    using namespace std::chrono_literals;
+    // Frames come in bursts of three per timer event: any four arrivals in a
+    // row span one whole interval, so a third of it is the even spacing.
+    if (arrivals_.size() < 4) return 33ms;
+    const auto period = (arrivals_.back() - arrivals_.front()) / 3;
+    // A little faster than they arrive, so the queue drains rather than lags.
+    return std::clamp<Clock::duration>(period * 95 / 100, 5ms, 100ms);
+}
+
+void FramePresenter::Schedule() {
+    if (waiting_.empty()) return;
+    const auto due = lastShown_ + Period();
+    const auto now = Clock::now();
+    if (now >= due) {
+        Present();
+        if (!waiting_.empty())
+            timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(Period()).count());
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+    if (!timer_.isActive() || timer_.remainingTime() > wait) timer_.start(static_cast<int>(wait));
+}
+
+void FramePresenter::PresentDue() {
+    if (waiting_.empty()) return;
+    if (Clock::now() >= lastShown_ + Period()) Present();
+    Schedule();
+}
+
+void FramePresenter::Present() {
+    const int index = waiting_.front();
+    waiting_.pop_front();
+    lastShown_ = Clock::now();
+    if (!window_ || !window_->isExposed() || !context_.MakeCurrent(window_)) {
+        ++dropped_;
+        return;
+    }
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    const Buffer& buffer = pool_[index];
+    const QSize target = window_->size() * window_->devicePixelRatio();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
+    gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_.Context()->swapBuffers(window_);
+    presented_.push_back(Milliseconds(Clock::now()));
+    if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
+}
+
+std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
+    *size = {};
+    if (lastDrawn_ < 0 || !context_.MakeCurrent(window_ ? static_cast<QSurface*>(window_) : nullptr)) return {};
+    const Buffer& buffer = pool_[lastDrawn_];
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    const int w = buffer.size.width(), h = buffer.size.height();
+    std::vector<std::uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL's rows run bottom-up; turn them round.
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rows.begin() + static_cast<long>(y) * w * 4, rows.begin() + static_cast<long>(y + 1) * w * 4,
+                         rows.begin() + static_cast<long>(h - 1 - y) * w * 4);
+    *size = buffer.size;
+    return rows;
+}
+
+void FramePresenter::Release() {
+    timer_.stop();
+    waiting_.clear();
+    if (context_.Context() && context_.MakeCurrent()) {
+        QOpenGLExtraFunctions& gl = *context_.Gl();
+        for (Buffer& buffer : pool_) {
+            if (buffer.framebuffer) gl.glDeleteFramebuffers(1, &buffer.framebuffer);
+            if (buffer.color) gl.glDeleteRenderbuffers(1, &buffer.color);
+            buffer = {};
+        }
+    }
+    drawing_ = lastDrawn_ = -1;
+}
+
+}  // namespace state3d::render

@@ -1,0 +1,83 @@
+// Shows the drawn frames in the program's main window, evenly spaced.
+//
+// The program draws three frames back to back in each 100 ms timer event.
+// Shown at once they would reach the screen as one; instead each frame goes
+// into a queue of frame buffers and the presenter shows them one by one, at
+// the pace they arrive on average (a third of the interval), from a timer on
+// the GUI thread. A frame is shown by scaling it into the GL window, a
+// native child window at the bottom of the main window's stacking order, so
+// the program's panels stay visible above it.
+#pragma once
+
+#include "state3d/render/gl_context.h"
+
+#include <QObject>
+#include <QOpenGLExtraFunctions>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace state3d::render {
+
+class FramePresenter : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit FramePresenter(GlContext& context);
+    ~FramePresenter() override;
+
+    // The GL window inside the window with this native id, made on first
+    // use; nullptr when no window of this program has the id.
+    QWindow* Attach(std::uintptr_t windowId);
+
+    // The frame buffer (colour only) for the next frame, of `size`; bound
+    // for drawing. The engine's context must be current.
+    GLuint NextTarget(QSize size);
+    // The frame drawn into the last NextTarget() waits for its turn.
+    void Queue();
+    // Shows the oldest waiting frame if its time has come.
+    void PresentDue();
+
+    // The last drawn frame as RGBA rows from the top; empty when none.
+    std::vector<std::uint8_t> ReadLastFrame(QSize* size);
+    // When frames reached the screen, in ms of the steady clock.
+    const std::vector<double>& PresentedTimes() const { return presented_; }
+    int DroppedFrames() const { return dropped_; }
+
+    void Release();
+
+private:
+    struct Buffer {
+        GLuint framebuffer = 0, color = 0;
+        QSize size;
+    };
+    static constexpr int kPoolSize = 4;
+    static constexpr size_t kMostWaiting = 3;
+
+    void Present();
+    void Schedule();
+    Clock::duration Period() const;
+    void Resize(Buffer& buffer, QSize size);
+    void FollowParent();
+
+    GlContext& context_;
+    QPointer<QWindow> window_;
+    QPointer<QWindow> parent_;
+    std::uintptr_t parentId_ = 0;
+    std::vector<Buffer> pool_;
+    std::deque<int> waiting_;
+    int drawing_ = -1, lastDrawn_ = -1;
+    std::deque<Clock::time_point> arrivals_;
+    Clock::time_point lastShown_{};
+    QTimer timer_;
+    std::vector<double> presented_;
+    int dropped_ = 0;
+};
+
+}  // namespace state3d::render

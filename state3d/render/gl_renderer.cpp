@@ -1,0 +1,226 @@
+#include "state3d/render/gl_renderer.h"
+
+#include "state3d/render/readback.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+
+#include <algorithm>
+#include <cstring>
+
+namespace state3d {
+
+Renderer& Renderer::Instance() {
+    // Never destroyed: the GL objects must go while the GUI application is
+    // still alive, which Shutdown() sees to when the application quits.
+    static render::GlRenderer* renderer = new render::GlRenderer;
+    return *renderer;
+}
+
+}  // namespace state3d
+
+namespace state3d::render {
+
+namespace {
+
+constexpr int kLargestSide = 4096;
+
+GlRenderer& TheRenderer() { return static_cast<GlRenderer&>(Renderer::Instance()); }
+
+}  // namespace
+
+int GlRenderer::CheckHardware() { return context_.Ensure() && !context_.IsSoftware() ? 1 : 0; }
+
+int GlRenderer::UseCard(bool on) {
+    if (!context_.Ensure()) return -1;
+    if (extrasOn_ != on) detailDirty_ = true;
+    extrasOn_ = on;
+    return 0;
+}
+
+void GlRenderer::SetResolution(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    resolution_ = QSize(std::min(width, kLargestSide), std::min(height, kLargestSide));
+}
+
+void GlRenderer::SetPictureQuality(int pixels) {
+    if (quality_ != pixels) detailDirty_ = true;
+    quality_ = std::max(pixels, 0);
+}
+
+// The program asks for a faint haze with intensities around 0.01.
+void GlRenderer::SetHaze(double intensity) { haze_ = std::clamp(intensity * 30.0, 0.0, 1.0); }
+
+bool GlRenderer::ExtrasWanted() const {
+    // Multisampling and anisotropic filtering cost a software renderer more
+    // than the whole rest of the frame, so they are a hardware-only extra.
+    return extrasOn_ && !context_.IsSoftware();
+}
+
+void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) {
+    textureFolder_ = textureFolder;
+    prepared_ = false;
+    if (!context_.MakeCurrent()) {
+        log += "OpenGL is not available: the world cannot be drawn\n";
+        return;
+    }
+    if (!EnsureReady(log)) return;
+    world_.Prepare(*context_.Gl(), scene, textureFolder, log);
+    prepared_ = true;
+    detailDirty_ = true;
+    ApplyDetail();
+    // Draw every object once, small and out of sight, so that a software
+    // renderer builds its drawing code for every kind of surface now.
+    if (EnsureDrawTarget(QSize(64, 64))) WarmUp(*context_.Gl(), shaders_, world_, scene);
+    context_.Gl()->glFinish();
+}
+
+bool GlRenderer::EnsureReady(std::string& log) {
+    static bool quitHooked = false;
+    if (!quitHooked && QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { TheRenderer().Shutdown(); });
+        quitHooked = true;
+    }
+    QString error;
+    if (!shaders_.Build(error)) {
+        log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Release() {
+    if (context_.Context() && context_.MakeCurrent()) world_.Release(*context_.Gl());
+    prepared_ = false;
+}
+
+void GlRenderer::Shutdown() {
+    if (context_.Context() && context_.MakeCurrent()) {
+        QOpenGLExtraFunctions& gl = *context_.Gl();
+        world_.Release(gl);
+        shaders_.Release();
+        if (drawFramebuffer_) gl.glDeleteFramebuffers(1, &drawFramebuffer_);
+        if (drawColor_) gl.glDeleteRenderbuffers(1, &drawColor_);
+        if (drawDepth_) gl.glDeleteRenderbuffers(1, &drawDepth_);
+        if (presenter_) presenter_->Release();
+    }
+    presenter_.reset();
+    drawFramebuffer_ = drawColor_ = drawDepth_ = 0;
+    drawSize_ = {};
+    drawSamples_ = -1;
+    prepared_ = false;
+    context_.Destroy();
+}
+
+void GlRenderer::ApplyDetail() {
+    if (!detailDirty_) return;
+    samples_ = 0;
+    if (ExtrasWanted()) {
+        GLint most = 0;
+        context_.Gl()->glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples_ = std::min(quality_ >= 1024 * 768 ? 4 : 2, static_cast<int>(most));
+    }
+    // Small pictures show no more than the maps' second level of detail.
+    const int skip = quality_ > 0 && quality_ < 640 * 480 ? 1 : 0;
+    world_.SetTextureDetail(*context_.Gl(), skip, ExtrasWanted());
+    detailDirty_ = false;
+}
+
+bool GlRenderer::EnsureDrawTarget(QSize size) {
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    if (size != drawSize_ || samples_ != drawSamples_) {
+        if (!drawFramebuffer_) {
+            gl.glGenFramebuffers(1, &drawFramebuffer_);
+            gl.glGenRenderbuffers(1, &drawColor_);
+            gl.glGenRenderbuffers(1, &drawDepth_);
+        }
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, size.width(), size.height());
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.width(),
+                                            size.height());
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
+        drawSize_ = size;
+        drawSamples_ = samples_;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
+    if (window == 0) return 1;
+    if (!context_.Ensure()) return 2;
+    if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
+    QWindow* target = presenter_->Attach(window);
+    if (!target) return 3;  // no window of this program has that id (any more)
+    const Camera* eye = scene.FindCamera(camera);
+    if (!eye) return 4;
+    std::string log;
+    if (!context_.MakeCurrent(target) || !EnsureReady(log)) return 5;
+    if (!prepared_) {
+        world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
+        prepared_ = true;
+        detailDirty_ = true;
+    }
+    presenter_->PresentDue();  // a frame still waiting may be due first
+    if (!context_.MakeCurrent(target)) return 5;
+    ApplyDetail();
+
+    QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
+    size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
+    if (!EnsureDrawTarget(size)) return 6;
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
+
+    // Resolve the samples into the frame that joins the queue.
+    const GLuint queued = presenter_->NextTarget(size);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, queued);
+    gl.glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    presenter_->Queue();
+    return 0;
+}
+
+}  // namespace state3d::render
+
+using state3d::render::TheRenderer;
+
+STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba, std::int64_t capacity,
+                                                              std::int32_t* width, std::int32_t* height) {
+    *width = *height = 0;
+    auto* presenter = TheRenderer().Presenter();
+    if (!presenter) return 0;
+    QSize size;
+    const std::vector<std::uint8_t> rows = presenter->ReadLastFrame(&size);
+    *width = size.width();
+    *height = size.height();
+    const auto needed = static_cast<std::int64_t>(rows.size());
+    if (rgba && capacity >= needed) std::memcpy(rgba, rows.data(), rows.size());
+    return needed;
+}
+
+STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
+    auto* presenter = TheRenderer().Presenter();
+    if (!presenter) return 0;
+    const auto& shown = presenter->PresentedTimes();
+    const auto count = static_cast<std::int32_t>(std::min<size_t>(shown.size(), INT32_MAX));
+    const std::int32_t copy = std::min(count, std::max(capacity, 0));
+    if (times) std::copy(shown.end() - copy, shown.end(), times);
+    return count;
+}
+
+STATE3D_READBACK_API std::int32_t STATE3D_readback_dropped_frames() {
+    auto* presenter = TheRenderer().Presenter();
+    return presenter ? presenter->DroppedFrames() : 0;
+}
+
+STATE3D_READBACK_API const char* STATE3D_readback_renderer_name() {
+    static std::string name;
+    name = TheRenderer().Context().RendererName().toStdString();
+    return name.c_str();
+}
+
+STATE3D_READBACK_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }

@@ -1,0 +1,62 @@
+// The OpenGL renderer behind the engine's render operations.
+#pragma once
+
+#include "state3d/render/frame_presenter.h"
+#include "state3d/render/gl_context.h"
+#include "state3d/render/gpu_world.h"
+#include "state3d/render/renderer.h"
+#include "state3d/render/scene_painter.h"
+#include "state3d/render/shaders.h"
+
+#include <QSize>
+
+#include <memory>
+
+namespace state3d::render {
+
+class GlRenderer final : public Renderer {
+public:
+    int CheckHardware() override;
+    int UseCard(bool on) override;
+    void SetResolution(int width, int height) override;
+    void SetPictureQuality(int pixels) override;
+    void SetHaze(double intensity) override;
+    void Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) override;
+    void Release() override;
+    int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
+
+    // For tests and benchmarks.
+    FramePresenter* Presenter() { return presenter_.get(); }
+    GlContext& Context() { return context_; }
+    const GpuWorld& World() const { return world_; }
+    int Samples() const { return samples_; }
+    // Drops every GL object; the next use starts afresh (program shutdown).
+    void Shutdown();
+
+private:
+    bool EnsureReady(std::string& log);
+    void ApplyDetail();
+    bool EnsureDrawTarget(QSize size);
+    bool ExtrasWanted() const;
+
+    GlContext context_;
+    Shaders shaders_;
+    GpuWorld world_;
+    std::unique_ptr<FramePresenter> presenter_;
+    bool prepared_ = false;
+    std::string textureFolder_;
+
+    QSize resolution_;      // 0×0 until set: the window's own size
+    int quality_ = 0;       // picture quality in pixels, 0 = not set
+    double haze_ = 0;
+    bool extrasOn_ = true;  // multisampling and anisotropic filtering, where they are cheap
+    bool detailDirty_ = true;
+
+    // The frame is drawn here (with depth, multisampled when the extras are
+    // on), then copied into the presenter's queue.
+    GLuint drawFramebuffer_ = 0, drawColor_ = 0, drawDepth_ = 0;
+    QSize drawSize_;
+    int samples_ = 0, drawSamples_ = -1;
+};
+
+}  // namespace state3d::render

@@ -1,0 +1,162 @@
+#include "state3d/render/gpu_world.h"
+
+#include "state3d/render/meshes.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstddef>
+
+namespace state3d::render {
+
+namespace {
+
+GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
+    GpuMesh gpu;
+    gl.glGenVertexArrays(1, &gpu.vao);
+    gl.glBindVertexArray(gpu.vao);
+    gl.glGenBuffers(1, &gpu.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                    mesh.vertices.data(), GL_STATIC_DRAW);
+    gl.glGenBuffers(1, &gpu.indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                    mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    return gpu;
+}
+
+GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
+    GpuMesh gpu;
+    gl.glGenVertexArrays(1, &gpu.vao);
+    gl.glBindVertexArray(gpu.vao);
+    gl.glGenBuffers(1, &gpu.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
+                    GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Star));
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, brightness)));
+    gl.glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(stars.size());
+    return gpu;
+}
+
+void Delete(QOpenGLExtraFunctions& gl, GpuMesh& mesh) {
+    if (mesh.vao) gl.glDeleteVertexArrays(1, &mesh.vao);
+    if (mesh.vertexBuffer) gl.glDeleteBuffers(1, &mesh.vertexBuffer);
+    if (mesh.indexBuffer) gl.glDeleteBuffers(1, &mesh.indexBuffer);
+    mesh = {};
+}
+
+GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
+    GLuint id = 0;
+    gl.glGenTextures(1, &id);
+    gl.glBindTexture(GL_TEXTURE_2D, id);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Row 0 of the image is texture row v = 0: the map's top, the north pole.
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba.constBits());
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Longitude wraps round; latitude stops at the poles.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+}  // namespace
+
+void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
+                       std::string& log) {
+    Release(gl);
+    for (const Object& object : scene.Objects()) {
+        const Mesh mesh = object.kind == ObjectKind::Ring
+                              ? MakeRing(static_cast<float>(object.innerRadius),
+                                         static_cast<float>(object.outerRadius), object.segments)
+                              : MakeSphere(static_cast<float>(object.radius), object.segments);
+        meshes_[object.handle] = Upload(gl, mesh);
+        triangles_ += static_cast<int>(mesh.indices.size() / 3);
+        objectTextures_[object.handle] = LoadTexture(gl, textureFolder, object.texture, log);
+    }
+    stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    gl.glFinish();  // let the uploads complete now rather than in the first frame
+}
+
+GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
+                             std::string& log) {
+    if (file.empty()) return FallbackTexture(gl);
+    if (auto found = textureFiles_.find(file); found != textureFiles_.end()) return found->second;
+    const QString path = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(file));
+    QImageReader reader(path);
+    QImage image = reader.read();
+    GLuint id;
+    if (image.isNull()) {
+        log += "texture " + file + " could not be read (" + reader.errorString().toStdString() +
+               "); a plain grey texture stands in\n";
+        id = FallbackTexture(gl);
+    } else {
+        id = MakeTexture(gl, image.convertToFormat(QImage::Format_RGBA8888));
+    }
+    textureFiles_[file] = id;
+    return id;
+}
+
+GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
+    if (!fallback_) {
+        QImage grey(4, 4, QImage::Format_RGBA8888);
+        grey.fill(QColor(128, 128, 128));
+        fallback_ = MakeTexture(gl, grey);
+    }
+    return fallback_;
+}
+
+void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
+    for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
+    Delete(gl, stars_);
+    for (auto& [file, id] : textureFiles_)
+        if (id != fallback_) gl.glDeleteTextures(1, &id);
+    if (fallback_) gl.glDeleteTextures(1, &fallback_);
+    meshes_.clear();
+    objectTextures_.clear();
+    textureFiles_.clear();
+    fallback_ = 0;
+    triangles_ = 0;
+}
+
+const GpuMesh* GpuWorld::MeshOf(Handle object) const {
+    const auto found = meshes_.find(object);
+    return found == meshes_.end() ? nullptr : &found->second;
+}
+
+GLuint GpuWorld::TextureOf(Handle object) const {
+    const auto found = objectTextures_.find(object);
+    return found == objectTextures_.end() ? fallback_ : found->second;
+}
+
+void GpuWorld::SetTextureDetail(QOpenGLExtraFunctions& gl, int skipLevels, bool anisotropic) {
+    constexpr GLenum kMaxAnisotropy = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY(_EXT)
+    const bool canFilter = QOpenGLContext::currentContext()->hasExtension("GL_EXT_texture_filter_anisotropic") ||
+                           QOpenGLContext::currentContext()->hasExtension("GL_ARB_texture_filter_anisotropic");
+    for (auto& [file, id] : textureFiles_) {
+        gl.glBindTexture(GL_TEXTURE_2D, id);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, skipLevels);
+        if (canFilter) gl.glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, anisotropic ? 8.0f : 1.0f);
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace state3d::render

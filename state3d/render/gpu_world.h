@@ -1,0 +1,50 @@
+// A loaded world's meshes and textures on the GPU.
+//
+// Everything is uploaded when the world is prepared, so no frame later has to
+// wait for a first use. Objects that share a texture file share its texture.
+#pragma once
+
+#include "state3d/scene.h"
+
+#include <QOpenGLExtraFunctions>
+
+#include <map>
+#include <string>
+
+namespace state3d::render {
+
+struct GpuMesh {
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+class GpuWorld {
+public:
+    // Needs the engine's context current. Warnings go to `log`, one line each.
+    void Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
+                 std::string& log);
+    void Release(QOpenGLExtraFunctions& gl);
+
+    const GpuMesh* MeshOf(Handle object) const;
+    GLuint TextureOf(Handle object) const;
+    const GpuMesh& Stars() const { return stars_; }
+    int TriangleCount() const { return triangles_; }
+
+    // Texture detail: 0 uses the full maps, 1 starts one mip level lower.
+    // Anisotropic filtering only with the costly extras on.
+    void SetTextureDetail(QOpenGLExtraFunctions& gl, int skipLevels, bool anisotropic);
+
+private:
+    GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
+                       std::string& log);
+    GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
+
+    std::map<Handle, GpuMesh> meshes_;
+    std::map<Handle, GLuint> objectTextures_;
+    std::map<std::string, GLuint> textureFiles_;
+    GLuint fallback_ = 0;
+    GpuMesh stars_;
+    int triangles_ = 0;
+};
+
+}  // namespace state3d::render

@@ -1,0 +1,77 @@
+#include "state3d/render/meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace state3d::render {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+Mesh MakeSphere(float radius, int segments) {
+    segments = std::max(segments, 3);
+    const int rings = std::max(segments / 2, 2);
+    Mesh mesh;
+    mesh.vertices.reserve(static_cast<size_t>((rings + 1) * (segments + 1)));
+    for (int r = 0; r <= rings; ++r) {
+        const double theta = kPi * r / rings;  // 0 at the north pole (−x)
+        for (int s = 0; s <= segments; ++s) {
+            // East is a right-handed turn about the north axis −x: from z to y.
+            const double phi = 2 * kPi * s / segments;
+            const float n[3] = {static_cast<float>(-std::cos(theta)),
+                                static_cast<float>(std::sin(theta) * std::sin(phi)),
+                                static_cast<float>(std::sin(theta) * std::cos(phi))};
+            mesh.vertices.push_back({{n[0] * radius, n[1] * radius, n[2] * radius},
+                                     {n[0], n[1], n[2]},
+                                     {static_cast<float>(s) / segments, static_cast<float>(r) / rings}});
+        }
+    }
+    const auto at = [segments](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            // The first and last rings meet in a point: one triangle each.
+            if (r != 0) mesh.indices.insert(mesh.indices.end(), {at(r, s), at(r + 1, s), at(r, s + 1)});
+            if (r != rings - 1)
+                mesh.indices.insert(mesh.indices.end(), {at(r, s + 1), at(r + 1, s), at(r + 1, s + 1)});
+        }
+    return mesh;
+}
+
+Mesh MakeRing(float innerRadius, float outerRadius, int segments) {
+    segments = std::max(segments, 3);
+    Mesh mesh;
+    for (int s = 0; s <= segments; ++s) {
+        const double phi = 2 * kPi * s / segments;
+        const float c = static_cast<float>(std::cos(phi)), sn = static_cast<float>(std::sin(phi));
+        const float v = static_cast<float>(s) / segments;
+        mesh.vertices.push_back({{innerRadius * c, innerRadius * sn, 0}, {0, 0, 1}, {0, v}});
+        mesh.vertices.push_back({{outerRadius * c, outerRadius * sn, 0}, {0, 0, 1}, {1, v}});
+    }
+    for (int s = 0; s < segments; ++s) {
+        const auto i = static_cast<std::uint32_t>(2 * s);
+        mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 3, i, i + 3, i + 2});
+    }
+    return mesh;
+}
+
+std::vector<Star> MakeStars(int count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Star> stars;
+    stars.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        // Uniform over the sphere: z uniform in −1..1, the angle round z uniform.
+        const double z = 2 * unit(random) - 1, a = 2 * kPi * unit(random);
+        const double r = std::sqrt(std::max(0.0, 1 - z * z));
+        // Most stars are faint; a few are bright.
+        const double b = 0.25 + 0.75 * std::pow(unit(random), 3.0);
+        stars.push_back({{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
+                          static_cast<float>(z)},
+                         static_cast<float>(b)});
+    }
+    return stars;
+}
+
+}  // namespace state3d::render

@@ -1,0 +1,39 @@
+// Vertex data of the shapes the renderer draws, built on the CPU.
+//
+// Spheres have their poles on the local x axis, the north pole at −x: the
+// world turns a body upright by 90 degrees about y, which brings −x to the
+// top. Texture v runs from the north pole (0) to the south pole (1), u
+// eastwards once round. Rings lie in the local x–y plane; u runs from the
+// inner edge (0) to the outer edge (1).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace state3d::render {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+// `segments` around the poles (at least 3) and segments / 2 rings (at least 2).
+Mesh MakeSphere(float radius, int segments);
+// `segments` around (at least 3); the normal is +z, both faces are drawn.
+Mesh MakeRing(float innerRadius, float outerRadius, int segments);
+
+struct Star {
+    float direction[3];  // unit vector
+    float brightness;    // 0..1
+};
+
+// The same seed always gives the same sky.
+std::vector<Star> MakeStars(int count, std::uint32_t seed);
+
+}  // namespace state3d::render

@@ -1,0 +1,33 @@
+// Draws one frame of a world, seen through a camera, into the bound frame
+// buffer: black space with stars, opaque bodies, then the transparent layers
+// (clouds, the ring) from the farthest to the nearest.
+#pragma once
+
+#include "state3d/render/gpu_world.h"
+#include "state3d/render/shaders.h"
+#include "state3d/scene.h"
+
+#include <QOpenGLExtraFunctions>
+#include <QSize>
+
+namespace state3d::render {
+
+struct PaintSettings {
+    QSize size;
+    double haze = 0;  // 0..1: rim glow of atmosphere layers
+};
+
+// How one frame went, for the benchmarks.
+struct PaintCounts {
+    int objectsDrawn = 0;
+    int trianglesDrawn = 0;
+};
+
+PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
+                       const Camera& camera, const PaintSettings& settings);
+
+// Draws every object once into the bound (small) frame buffer, each in the
+// state it is drawn in later, so that no first sight of a body is slow.
+void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene);
+
+}  // namespace state3d::render

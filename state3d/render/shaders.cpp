@@ -1,0 +1,125 @@
+#include "state3d/render/shaders.h"
+
+namespace state3d::render {
+
+namespace {
+
+// Positions and normals go to eye space; lights arrive in eye space too.
+const char* kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat4 uModelView;
+uniform mat3 uNormalMatrix;
+out vec3 vEyePosition;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vEyePosition = (uModelView * vec4(aPosition, 1.0)).xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+// No light: the texture at full brightness. Lights: diffuse from each
+// light's place, so the far side goes dark. A flat ring is lit on both faces
+// and never goes black edge-on. Haze brightens the rim of atmosphere layers.
+const char* kSurfaceFragment = R"(#version 330 core
+in vec3 vEyePosition;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uLightCount;
+uniform vec3 uLightPosition[4];
+uniform vec3 uLightColor[4];
+uniform float uAmbient;
+uniform float uOpacity;
+uniform bool uTwoSided;
+uniform float uHaze;
+uniform vec3 uHazeColor;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    vec3 light = vec3(1.0);
+    if (uLightCount > 0) {
+        light = vec3(uAmbient);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 toLight = normalize(uLightPosition[i] - vEyePosition);
+            float d = dot(n, toLight);
+            d = uTwoSided ? 0.35 + 0.65 * abs(d) : max(d, 0.0);
+            light += uLightColor[i] * d;
+        }
+        light = min(light, vec3(1.0));
+    }
+    vec3 color = texel.rgb * light;
+    float alpha = texel.a * uOpacity;
+    if (uHaze > 0.0) {
+        float rim = 1.0 - abs(dot(n, normalize(-vEyePosition)));
+        float glow = uHaze * rim * rim * rim;
+        color = mix(color, uHazeColor * light, glow);
+        alpha = max(alpha, glow);
+    }
+    fragColor = vec4(color, alpha);
+}
+)";
+
+// Stars lie at infinity: only the view's rotation moves them.
+const char* kStarsVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in float aBrightness;
+uniform mat4 uProjectionRotation;
+out float vBrightness;
+void main() {
+    vBrightness = aBrightness;
+    gl_PointSize = aBrightness > 0.8 ? 2.0 : 1.0;
+    gl_Position = uProjectionRotation * vec4(aDirection, 0.0);
+    gl_Position.z = gl_Position.w * 0.999;
+}
+)";
+
+const char* kStarsFragment = R"(#version 330 core
+in float vBrightness;
+out vec4 fragColor;
+void main() { fragColor = vec4(vec3(vBrightness), 1.0); }
+)";
+
+std::unique_ptr<QOpenGLShaderProgram> Link(const char* vertex, const char* fragment, QString& error) {
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
+        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) || !program->link()) {
+        error = program->log();
+        return nullptr;
+    }
+    return program;
+}
+
+}  // namespace
+
+bool Shaders::Build(QString& error) {
+    if (Ready()) return true;
+    surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
+    stars_ = Link(kStarsVertex, kStarsFragment, error);
+    if (!Ready()) {
+        Release();
+        return false;
+    }
+    auto& s = *surface_;
+    surfaceUniforms_ = {s.uniformLocation("uMvp"),          s.uniformLocation("uModelView"),
+                        s.uniformLocation("uNormalMatrix"), s.uniformLocation("uTexture"),
+                        s.uniformLocation("uLightCount"),   s.uniformLocation("uLightPosition"),
+                        s.uniformLocation("uLightColor"),   s.uniformLocation("uAmbient"),
+                        s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
+                        s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor")};
+    starsProjection_ = stars_->uniformLocation("uProjectionRotation");
+    return true;
+}
+
+void Shaders::Release() {
+    surface_.reset();
+    stars_.reset();
+}
+
+}  // namespace state3d::render
