@@ -22,6 +22,7 @@ struct GeometryCase {
 
 const double kThird = 1.0 / 3.0;
 const double kOnPoint = std::sqrt(3.0) / 4 / 2;  // L / N when the camera is on the aim point
+const double kNearPoint = std::sqrt(1.125) / 4 * 0.25 / 2;  // L * dx / N a quarter unit off, N raised to 2
 
 const GeometryCase kGeometry[] = {
     {"quarter of the way", {0, 0, 1e6}, {30000, 40000, 1e6}, 0, kJupiter, 0,
@@ -38,6 +39,8 @@ const GeometryCase kGeometry[] = {
      {2500, 3125, 12500 * kThird}, {22500, 30000, 1e6 - 10000}},
     {"camera on the aim point", {500, 700, 1e6}, {500, 700, 1e6}, 0, kMars, 0,
      {0, 0, 0}, {500 - kOnPoint, 700 - kOnPoint, 1e6}},
+    {"a quarter unit off the aim point", {500, 700, 1e6}, {500.25, 700.25, 1e6}, 0, kMars, 0,
+     {0, 0, 0}, {500 - kNearPoint, 700 - kNearPoint, 1e6}},
 };
 
 TEST_F(CameraTest, ApproachSetsEndPointSpeedAndHeight) {
