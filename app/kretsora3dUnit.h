@@ -149,6 +149,7 @@ public:
     void ModelScaleChange(QObject* Sender);
     void TrackSpeedChange(QObject* Sender);
     void RotateSpeedChange(QObject* Sender);
+    bool TickFailureReported = false;  // a tick that failed before its camera steps has been reported
 
     // ---- Camera and navigation (camera/) ----
     void RGobjClick(QObject* Sender);

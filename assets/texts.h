@@ -126,6 +126,10 @@ inline constexpr std::array<const char*, 9> kGeneralFacts = {
     "Planeters banor: Planeterna rör sig i elliptiska banor som är nästan cirkelrunda. Alla går runt solen i samma riktning, moturs sett från ovanför solens nordpol. Banorna ligger nästan i samma plan, men de lutar något olika mot ekliptikan, jordbanans plan. Merkurius bana lutar mest, omkring sju grader.",
 };
 
+// ---- Animation ----
+// Shown once when a pass fails before its camera steps; that tick ends there.
+inline constexpr const char* kTickFailed = "Fel uppstod i animeringen";
+
 // ---- Settings panel ----
 inline constexpr const char* kCard3D = "3D-Kort";
 inline constexpr std::array<const char*, 2> kCard3DItems = {"På", "Av"};

@@ -10,6 +10,7 @@
 #include "model/display.h"
 #include "model/rounding.h"
 #include "model/value_caption.h"
+#include "toolkit/platform.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
 
@@ -30,9 +31,23 @@ bool WorldLoaded() { return STATE_engine_is_engine_empty() == 0; }
 
 }  // namespace
 
+// A failure before the camera steps ends the tick. It must not leave the
+// timer event (Qt cannot carry an exception through its event loop); it is
+// reported once, since the same failure would come back every 100 ms.
 void TKretsoraForm::Timer2Timer(QObject*) {
-    for (int pass = kPassesPerTick; pass > 0; --pass)
-        if (!RunPass()) return;
+    QString reason;
+    try {
+        for (int pass = kPassesPerTick; pass > 0; --pass)
+            if (!RunPass()) return;
+        return;
+    } catch (const std::exception& error) {
+        reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+    }
+    if (TickFailureReported) return;
+    TickFailureReported = true;
+    const QString text = QString::fromUtf8(texts::kTickFailed);
+    Platform().ShowMessage(reason.isEmpty() ? text : text + "\r\n" + reason);
 }
 
 bool TKretsoraForm::RunPass() {

@@ -219,6 +219,25 @@ TEST_F(TickTest, FailureInTheGuardedSectionTurnsTheCardOffAndTheTickGoesOn) {
     }
 }
 
+// A failure before the camera steps ends the tick without reaching the
+// event loop, and is reported once however often it comes back.
+TEST_F(TickTest, FailureBeforeTheCameraStepsEndsTheTickAndIsReportedOnce) {
+    Given(kSaturn, true, false, true);
+    rec::Config().onCall = [](const rec::Call& c) {
+        if (c.name == "STATE_light_get_using_name") throw std::runtime_error("no lights");
+    };
+    form->Timer2Timer(form->Timer2);
+    form->Timer2Timer(form->Timer2);
+    rec::Config().onCall = nullptr;
+    EXPECT_EQ(rec::Log("STATE_engine_is_engine_empty").size(), 2u);  // one pass per tick
+    EXPECT_TRUE(rec::Log("STATE_engine_render").empty());
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.contains("no lights"));
+
+    form->Timer2Timer(form->Timer2);  // the tick runs again once the cause is gone
+    EXPECT_EQ(rec::Log("STATE_engine_render").size(), 3u);
+}
+
 TEST_F(TickTest, LockedSceneStandsStillAndBanks) {
     Given(kSaturn, true, false, true);
     FreezeAll = 1;
