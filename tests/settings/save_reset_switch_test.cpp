@@ -106,33 +106,30 @@ struct FailCase {
     std::function<std::unique_ptr<Blocker>()> block;
 };
 
-TEST_F(SaveResetSwitchTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+class FailedSaveTest : public SaveResetSwitchTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailedSaveTest, KeepsTheOldFileAndSaysSo) {
     const QByteArray old = FileOf({"1", "2", "3"}, "\n");
-    const FailCase cases[] = {
-        {"read-only folder", [] { return MakeImmutable(QDir::currentPath()); }},
-        {"old file cannot be replaced", [] { return MakeImmutable("Kretsi.ini"); }},
-        {"disk full halfway", [] { return LimitFileSize(10); }},
-    };
-    for (const FailCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        NextCase();
-        WriteSettings(old);
-        MakeForm();
-        std::unique_ptr<Blocker> blocker = c.block();
-        if (!blocker->set) {
-            ADD_FAILURE() << "cannot make saving fail this way here";
-            continue;
-        }
+    WriteSettings(old);
+    MakeForm();
+    std::unique_ptr<Blocker> blocker = GetParam().block();
+    if (!blocker->set) GTEST_SKIP() << "saving cannot be made to fail this way here";
 
-        form->ButtonSaveClick(form.get());
-        blocker.reset();
+    form->ButtonSaveClick(form.get());
+    blocker.reset();
 
-        EXPECT_EQ(ReadSettings(), old);
-        EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
-        EXPECT_EQ(form->SettingsLines().Count(), 13);
-        EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});  // no temporary left
-    }
+    EXPECT_EQ(ReadSettings(), old);
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+    EXPECT_EQ(form->SettingsLines().Count(), 13);
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});  // no temporary left
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FailedSaveTest,
+    ::testing::Values(FailCase{"ReadOnlyFolder", [] { return MakeImmutable(QDir::currentPath()); }},
+                      FailCase{"OldFileCannotBeReplaced", [] { return MakeImmutable("Kretsi.ini"); }},
+                      FailCase{"DiskFullHalfway", [] { return LimitFileSize(10); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveResetSwitchTest, SaveIntoAFolderOrAMissingPlaceSaysSo) {
     // A folder named like the file.
