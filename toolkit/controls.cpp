@@ -22,7 +22,9 @@ TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
     }
 }
 
-TImage::TImage(QWidget* parent) : QLabel(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+// A picture draws no background of its own: where its image is transparent,
+// whatever lies beneath shows through.
+TImage::TImage(QWidget* parent) : QLabel(parent) {}
 
 void TImage::SetPicture(const QPixmap& picture, bool stretch) {
     setScaledContents(stretch);
