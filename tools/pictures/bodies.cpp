@@ -56,9 +56,9 @@ std::vector<BodyPicture> BodyPictures(const QString& surfaceDir) {
         QImage image = StarField(kWidth, kHeight, 14, seed);
         const QImage surface = LoadSurface(dir.filePath(QString::fromLatin1(body.surface)), body.fallback, seed);
         SphereView view;
-        view.centreX = body.ring ? 78 : 96;
+        view.centreX = body.ring ? 92 : 96;
         view.centreY = body.ring ? 58 : 56;
-        view.radius = body.ring ? 27 : 46;
+        view.radius = body.ring ? 25 : 46;
         view.tiltDegrees = body.tilt;
         view.pitchDegrees = body.ring ? 22 : 12;
         view.spinDegrees = body.spin;
