@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -151,7 +152,8 @@ protected:
         Start(Bodies[body].objectItem);
         EXPECT_EQ(TargetIndex, body);
         const double stop = Clearance(body);
-        f.closest = Distance(body) / stop;
+        // The bodies take their places in the first pass.
+        f.closest = std::numeric_limits<double>::infinity();
         for (int tick = 0; tick < kMaxTicks && f.passesToArrive < 0; ++tick) {
             Tick();
             f.closest = std::min(f.closest, Distance(body) / stop);
