@@ -1,5 +1,6 @@
 #include "state3d/engine.h"
 
+#include <exception>
 #include <vector>
 
 #include "state3d/error_log.h"
@@ -16,7 +17,28 @@ Engine& Engine::Instance() {
 
 Renderer* Engine::TheRenderer() { return headless_ ? nullptr : &Renderer::Instance(); }
 
+// Nothing may leave the flat C interface as an exception: a failed load or
+// frame is reported by its result instead.
 int Engine::LoadWorld(const std::string& file, const std::string& textureFolder) {
+    try {
+        return Load(file, textureFolder);
+    } catch (const std::exception& e) {
+        WriteErrorLog({file + ": " + e.what()});
+    } catch (...) {
+        WriteErrorLog({file + ": the world could not be loaded"});
+    }
+    return 1;
+}
+
+int Engine::Render(std::uintptr_t window, Handle camera) {
+    try {
+        return Step(window, camera);
+    } catch (...) {
+        return 1;
+    }
+}
+
+int Engine::Load(const std::string& file, const std::string& textureFolder) {
     LoadOutcome outcome = LoadWorldFile(file, textureFolder);
     if (!outcome.ok) {
         WriteErrorLog(outcome.errors);
@@ -40,7 +62,7 @@ int Engine::LoadWorld(const std::string& file, const std::string& textureFolder)
     return 0;
 }
 
-int Engine::Render(std::uintptr_t window, Handle camera) {
+int Engine::Step(std::uintptr_t window, Handle camera) {
     if (world_ == nullptr) return 1;
     AdvanceFrame(*world_);
     Renderer* renderer = TheRenderer();

@@ -39,6 +39,9 @@ public:
     void Reset();
 
 private:
+    int Load(const std::string& file, const std::string& textureFolder);
+    int Step(std::uintptr_t window, Handle camera);
+
     std::unique_ptr<Scene> world_;
     bool headless_ = false;
 };

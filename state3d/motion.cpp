@@ -50,6 +50,27 @@ Vec3 KeepClear(const Scene& scene, Vec3 point) {
     return point;
 }
 
+Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to) {
+    // A fast step could jump into a body or right through it: stop where the
+    // step first meets a clearance sphere that it starts outside of.
+    const Vec3 d = to - from;
+    const double a = d.Dot(d);
+    double first = 1;
+    for (const Object& o : scene.Objects()) {
+        if (!o.enabled || o.clearance <= 0 || a == 0) continue;
+        const double keep = o.clearance * o.RenderedRadius();
+        const Vec3 f = from - o.position;
+        const double c = f.Dot(f) - keep * keep;
+        if (c < 0) continue;  // starts inside: KeepClear below puts it out
+        const double b = 2 * f.Dot(d), disc = b * b - 4 * a * c;
+        if (disc < 0) continue;
+        const double t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t >= 0 && t < first) first = t;
+    }
+    // A body that moved onto the camera pushes it out.
+    return KeepClear(scene, from + d * first);
+}
+
 void RideTrack(const Scene& scene, Camera& camera) {
     const Track* track = scene.FindTrack(camera.track);
     if (camera.chaseType != kChaseRideTrack || track == nullptr || track->points.empty()) {
@@ -61,11 +82,10 @@ void RideTrack(const Scene& scene, Camera& camera) {
     const Vec3 step{AxisStep(left.x, camera.speed.x, camera.velocity.x, camera.softness, camera.elasticity),
                     AxisStep(left.y, camera.speed.y, camera.velocity.y, camera.softness, camera.elasticity),
                     AxisStep(left.z, camera.speed.z, camera.velocity.z, camera.softness, camera.elasticity)};
-    // Pushing out of a clearance sphere lands the camera on its surface; from
-    // there each frame steps in and is put back on the same spot, so a camera
-    // whose track ends inside a body rests still (and follows the body as it
-    // moves) instead of trembling.
-    const Vec3 next = KeepClear(scene, camera.position + step);
+    // A camera whose track ends inside a body stops on the body's clearance
+    // sphere and rests there, steady, instead of trembling in and out; when
+    // the body moves onto it, it is pushed along.
+    const Vec3 next = ClearMove(scene, camera.position, camera.position + step);
     camera.velocity = next - camera.position;
     camera.position = next;
 }

@@ -22,4 +22,8 @@ void RideTrack(const Scene& scene, Camera& camera);
 // surface along the line from the object's centre.
 Vec3 KeepClear(const Scene& scene, Vec3 point);
 
+// Where a move from `from` to `to` ends: cut short where it first enters an
+// enabled object's clearance sphere, then kept clear of every sphere.
+Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to);
+
 }  // namespace state3d

@@ -61,6 +61,14 @@ TEST_F(Api, FailedLoadKeepsTheWorldAndLogsWhy) {
     EXPECT_NE(STATE_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
 }
 
+TEST_F(Api, AnUnwritableLogDoesNotChangeTheResult) {
+    std::filesystem::create_directory("error.log");  // cannot be opened as a file
+    Write("bad.wld", "state3d-world 1\nplanet X\n");
+    EXPECT_NE(STATE_engine_load_world("bad.wld", "", "Bitmaps", 0), 0);
+    Write("warn.wld", "state3d-world 1\nobject A sphere radius 1 segments 8 texture missing.png\n");
+    EXPECT_EQ(STATE_engine_load_world("warn.wld", "", "Bitmaps", 0), 0);
+}
+
 TEST_F(Api, FirstLoadThatFailsLeavesTheEngineEmpty) {
     Write("bad.wld", "state3d-world 1\nlight L at 0 0\n");
     EXPECT_NE(STATE_engine_load_world("bad.wld", "", "Bitmaps", 0), 0);

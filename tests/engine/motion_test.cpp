@@ -194,26 +194,40 @@ TEST(Motion, CameraFollowsAMovingBodySmoothly) {
     rig.cam->elasticity = 0.1;
     for (int frame = 0; frame < 300; ++frame) FlyOneFrame(rig, body.position);
 
-    // The body now circles slowly; the camera keeps its distance and moves
-    // as smoothly as the body does (no frame-to-frame trembling).
-    const Vec3 centre{0, 0, 0};
-    const double orbit = 3000, stepAngle = 0.001;
+    // The body now circles slowly (3 units a frame). The camera, pressed
+    // against its clearance sphere, is towed along: it keeps its distance,
+    // moves on with the body every frame, and its step changes gently (a
+    // trembling camera would change its step by about a whole step).
+    const double orbit = 3000, stepAngle = 0.001, bodyStep = orbit * stepAngle;
     Vec3 lastStep;
     double worstChange = 0;
     for (int frame = 0; frame < 500; ++frame) {
         const double a = stepAngle * (frame + 1);
-        body.position = centre + Vec3{std::cos(a), std::sin(a), 0} * orbit;
+        const Vec3 heading{-std::sin(a), std::cos(a), 0};
+        body.position = Vec3{std::cos(a), std::sin(a), 0} * orbit;
         const Vec3 before = rig.cam->position;
         FlyOneFrame(rig, body.position);
-        const double d = (rig.cam->position - body.position).Length();
-        ASSERT_GE(d, 200 - 1e-6) << "frame " << frame;
-        ASSERT_LE(d, 230) << "frame " << frame;
+        ASSERT_NEAR((rig.cam->position - body.position).Length(), 200, 1e-6) << "frame " << frame;
         const Vec3 step = rig.cam->position - before;
-        if (frame > 50) worstChange = std::max(worstChange, (step - lastStep).Length());
+        ASSERT_GT(step.Dot(heading), 0) << "frame " << frame;
+        ASSERT_LT(step.Length(), 1.5 * bodyStep) << "frame " << frame;
+        if (frame > 0) worstChange = std::max(worstChange, (step - lastStep).Length());
         lastStep = step;
     }
-    const double bodyStep = orbit * stepAngle;  // 3 units per frame
-    EXPECT_LT(worstChange, 0.1 * bodyStep);
+    EXPECT_LT(worstChange, 0.2 * bodyStep);
+}
+
+TEST(Motion, AFastStepStopsAtTheSphereInsteadOfJumpingIntoIt) {
+    Rig rig;
+    Object& body = rig.scene.AddObject(Object{});
+    body.radius = 10;
+    body.clearance = 2;  // keep 20
+    body.position = {1000, 0, 0};
+    rig.cam->position = {900, 0, 0};
+    rig.Ride({1200, 0, 0}, {100, 100, 100});  // one step would land on the centre, two beyond
+    for (int frame = 0; frame < 3; ++frame) AdvanceFrame(rig.scene);
+    EXPECT_NEAR(rig.cam->position.x, 980, 1e-9);
+    EXPECT_EQ(rig.cam->position.z, 0);
 }
 
 TEST(Motion, KeepClearLeavesOutsidePointsAloneAndLiftsTheCentre) {
