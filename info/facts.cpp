@@ -1,5 +1,6 @@
 // The body facts panel and the rotating general facts.
 #include <QLabel>
+#include <iterator>
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
