@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "engine/state_engine.h"
 #include "model/body_table.h"
 #include "state3d/testing.h"
+#include "toolkit/controls.h"
 #include "tests/support/recording_platform.h"
 
 namespace {
@@ -207,6 +209,33 @@ TEST_P(EveryBodyTest, IsReachedAndFollowed) {
 
 INSTANTIATE_TEST_SUITE_P(RealEngine, EveryBodyTest, ::testing::Range(0, kBodyCount),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kBodyNames[info.param]); });
+
+// Locking holds the camera and every body where they are; unlocking lets
+// the flight go on.
+TEST_F(RealFlightTest, LockHoldsCameraAndBodiesUntilReleased) {
+    Start(Bodies[kSaturn].objectItem);
+    for (int tick = 0; tick < 5; ++tick) Tick();  // under way, not yet there
+    auto camera = [&] {
+        std::array<double, 3> at{};
+        STATE_camera_get_location(form_->CameraHandle, &at[0], &at[1], &at[2]);
+        return at;
+    };
+    form_->FreezebuttonClick(form_->Freezebutton);
+    Tick();  // the pass that was under way may still finish its step
+    const auto heldCamera = camera();
+    const auto heldBodies = BodyOrbits;
+    for (int tick = 0; tick < 30; ++tick) Tick();
+    EXPECT_EQ(camera(), heldCamera);
+    for (int r = 0; r < kBodyCount; ++r) {
+        EXPECT_EQ(BodyOrbits[r].PosX, heldBodies[r].PosX) << r;
+        EXPECT_EQ(BodyOrbits[r].PosY, heldBodies[r].PosY) << r;
+    }
+    const double lockedDistance = Distance(kSaturn);
+
+    form_->FreezebuttonClick(form_->Freezebutton);
+    for (int tick = 0; tick < 30; ++tick) Tick();
+    EXPECT_LT(Distance(kSaturn), 0.5 * lockedDistance);
+}
 
 // The tour at the default settings: Mercury to Triton in order and Mercury
 // again, without ever coming to rest on one body.
