@@ -49,7 +49,7 @@ void main() {
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = normalize(uLightPosition[i] - vEyePosition);
             float d = dot(n, toLight);
-            d = uTwoSided ? 0.35 + 0.65 * abs(d) : max(d, 0.0);
+            d = uTwoSided ? 0.55 + 0.45 * abs(d) : max(d, 0.0);
             light += uLightColor[i] * d;
         }
         light = min(light, vec3(1.0));

@@ -1,0 +1,217 @@
+// The engine's pictures, drawn with OpenGL into a real window and read
+// back. Run under a virtual X display; without an OpenGL context every test
+// here is skipped.
+#include "engine/state_engine.h"
+#include "engine/world_names.h"
+#include "state3d/render/readback.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Brightness() const { return (r + g + b) / 3; }
+};
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    // The middle value of a small block: one star does not light a corner.
+    int MedianBrightness(int x0, int y0, int size) const {
+        std::vector<int> values;
+        for (int y = y0; y < y0 + size; ++y)
+            for (int x = x0; x < x0 + size; ++x) values.push_back(At(x, y).Brightness());
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    }
+};
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class RenderGlTest : public ::testing::Test {
+protected:
+    static constexpr double kPlane = 1000000;
+
+    void SetUp() override {
+        previous_ = fs::current_path();
+        char pattern[] = "/tmp/state3d-gl-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
+        if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
+        window_ = std::make_unique<QWindow>();
+        window_->resize(320, 240);
+        window_->show();
+        for (int i = 0; i < 100 && !window_->isExposed(); ++i) Pump(20);
+    }
+    void TearDown() override {
+        window_.reset();
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static void LoadLightWorld() {
+        ASSERT_EQ(STATE_engine_load_world(world::kLightWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
+    }
+    static std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
+    static std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
+
+    // Only `name` shown, at a known place; the camera `distance` away along
+    // (dx, dy) in the plane, looking at it.
+    static void ShowAlone(const char* name, double x, double y, double dx, double dy, double distance) {
+        for (const char* other : {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn",
+                                  "uranus", "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea",
+                                  "titan", "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud",
+                                  "Satring"})
+            STATE_object_disable(Object(other));
+        for (const char* light : world::kLightNames) STATE_light_disable(STATE_light_get_using_name(light), 1);
+        STATE_object_enable(Object(name));
+        STATE_object_set_location(Object(name), x, y, kPlane);
+        STATE_camera_set_location(Camera(), x + dx * distance, y + dy * distance, kPlane);
+        STATE_camera_point_at(Camera(), x, y, kPlane);
+    }
+
+    std::uintptr_t Window() const { return static_cast<std::uintptr_t>(window_->winId()); }
+
+    Frame RenderAndRead() {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
+        Pump(50);
+        Frame f;
+        const std::int64_t bytes = STATE3D_readback_last_frame(nullptr, 0, &f.width, &f.height);
+        f.rgba.resize(static_cast<size_t>(bytes));
+        STATE3D_readback_last_frame(f.rgba.data(), bytes, &f.width, &f.height);
+        EXPECT_GT(bytes, 0);
+        return f;
+    }
+
+    fs::path previous_, dir_;
+    std::unique_ptr<QWindow> window_;
+};
+
+TEST_F(RenderGlTest, ABodyFillsTheMiddleAndSpaceStaysBlackInTheCorners) {
+    LoadLightWorld();
+    STATE_engine_set_resolution(320, 240, 16);
+    ShowAlone("mars", 50000, 0, 1, 0, 2000);  // radius 692 unscaled: a third of the height from 2000
+    const Frame f = RenderAndRead();
+    ASSERT_EQ(f.width, 320);
+    ASSERT_EQ(f.height, 240);
+    const Rgb centre = f.At(160, 120);
+    EXPECT_GT(centre.Brightness(), 60) << "unlit Mars shows its map at full brightness";
+    EXPECT_GT(centre.r, centre.b + 20) << "and its map is red";
+    for (const auto& [x, y] : {std::pair{0, 0}, {312, 0}, {0, 232}, {312, 232}})
+        EXPECT_LT(f.MedianBrightness(x, y, 8), 10) << "corner " << x << "," << y;
+}
+
+TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither) {
+    struct Case {
+        const char* what;
+        bool lit;
+    };
+    for (const Case c : {Case{"bound to NewLight1", true}, Case{"no light", false}}) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        // The Sun's light comes from x = 1024; the camera looks along +y, so
+        // the light falls from the picture's left.
+        ShowAlone("jupiter", 60000, 768, 0, -1, 60000);
+        if (c.lit) {
+            const std::int32_t light = STATE_light_get_using_name("NewLight1");
+            STATE_light_disable(light, 0);
+            STATE_light_set_entity_to_light(light, Object("jupiter"));
+        }
+        const Frame f = RenderAndRead();
+        // Jupiter's radius 14552 at 60000 with a 90 degree view: about 40 pixels across.
+        const int left = f.MedianBrightness(160 - 25, 117, 6), right = f.MedianBrightness(160 + 19, 117, 6);
+        if (c.lit) {
+            EXPECT_GT(left, 40) << c.what;
+            EXPECT_LT(right, 12) << c.what;
+        } else {
+            EXPECT_GT(std::min(left, right), 80) << c.what;
+            EXPECT_LT(std::abs(left - right), 60) << c.what;
+        }
+    }
+}
+
+TEST_F(RenderGlTest, AMissingTextureIsDrawnPlainGreyWithAWarningInTheLog) {
+    std::ofstream("grey.wld") << "state3d-world 1\n"
+                                 "object ball sphere radius 100 segments 16 texture no-such-map.png at 0 0 0\n"
+                                 "camera camera at 0 -300 0\n";
+    ASSERT_EQ(STATE_engine_load_world("grey.wld", "", world::kBitmapsFolder, 0), 0);
+    STATE_camera_point_at(Camera(), 0, 0, 0);
+    const Frame f = RenderAndRead();
+    const Rgb centre = f.At(f.width / 2, f.height / 2);
+    EXPECT_NEAR(centre.r, 128, 8);
+    EXPECT_NEAR(centre.g, 128, 8);
+    EXPECT_NEAR(centre.b, 128, 8);
+    std::ifstream in("error.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("no-such-map.png"), std::string::npos) << log.str();
+}
+
+TEST_F(RenderGlTest, AFrameIsDrawnAtTheSetResolutionWhateverTheWindowSize) {
+    LoadLightWorld();
+    for (const auto& [w, h] : {std::pair{200, 100}, {640, 480}}) {
+        STATE_engine_set_resolution(w, h, 16);
+        const Frame f = RenderAndRead();
+        EXPECT_EQ(f.width, w);
+        EXPECT_EQ(f.height, h);
+    }
+}
+
+TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
+    LoadLightWorld();
+    EXPECT_NE(STATE_engine_render(0, Camera()), 0) << "window id 0";
+    EXPECT_NE(STATE_engine_render(0x7ffffff0u, Camera()), 0) << "an id no window has";
+    const std::uintptr_t gone = Window();
+    window_.reset();
+    EXPECT_NE(STATE_engine_render(gone, Camera()), 0) << "a window that was closed";
+}
+
+TEST_F(RenderGlTest, TheCardCheckTellsSoftwareFromHardware) {
+    const std::string name = STATE3D_readback_renderer_name();
+    ASSERT_FALSE(name.empty());
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("swrast") != std::string::npos;
+    EXPECT_EQ(STATE_3D_card_check_hardware_support(), software ? 0 : 1) << name;
+    EXPECT_EQ(STATE_3D_card_use(0), 0) << "switching the extras off keeps rendering";
+    LoadLightWorld();
+    EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without any display the GUI platform cannot start; the offscreen one
+    // then starts without OpenGL, and the tests skip.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
