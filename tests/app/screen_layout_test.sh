@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Starts the real program on an X display, answers its start-up boxes, and
+# checks screenshots against the window's layout: the black panels with
+# their light buttons and white text where the design puts them, the help
+# and settings toggles, the menu toggle, and "Avsluta" ending the program.
+#
+# Usage: screen_layout_test.sh <run folder> [folder for the screenshots]
+# Needs a display (run it under xvfb-run -a); without one it is skipped.
+set -uo pipefail
+
+run_dir="$(cd "$1" && pwd)"
+shots="${2:-$(mktemp -d)}"
+mkdir -p "$shots"
+
+skip() { echo "[  SKIPPED ] $*"; exit 0; }
+[ -n "${DISPLAY:-}" ] || skip "no X display"
+for tool in xdotool import convert; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
+xdotool getmouselocation >/dev/null 2>&1 || skip "the display does not answer"
+
+failures=0
+check() {  # check <description> <awk condition on $1> <value>
+    if awk -v v="$3" "BEGIN { exit !($2) }"; then echo "ok   $1 ($3)"
+    else echo "FAIL $1 ($3, wanted $2)"; failures=$((failures + 1)); fi
+}
+# Share of pixels brighter than half grey in the rectangle x y w h of a shot.
+bright() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 50% -format "%[fx:mean]" info:; }
+# Mean grey of the rectangle, 0 black .. 1 white.
+grey() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:mean]" info:; }
+shot() { sleep 1; import -window root "$shots/$1.png"; echo "$shots/$1.png"; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# The program runs in a folder of its own, so a settings file it might write
+# lands there; the worlds and textures are the run folder's.
+work="$(mktemp -d)"
+trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+for item in "$run_dir"/*.wld "$run_dir"/Bitmaps; do ln -s "$item" "$work/"; done
+(cd "$work" && exec "$run_dir/kretsora3d") >"$shots/program.log" 2>&1 &
+pid=$!
+
+# Boxes carry the application title; the window is titled "1" once the
+# scene has started. Each box is answered with Return.
+started=""
+for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    for box in $(xdotool search --onlyvisible --name '^Kretsora i 3D v3\.9$' 2>/dev/null); do
+        echo "answering a start-up box"
+        xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    done
+    started="$(xdotool search --onlyvisible --name '^1$' 2>/dev/null | head -1)"
+    [ -n "$started" ] && break
+    sleep 0.5
+done
+[ -n "$started" ] || { echo "FAIL the scene did not start"; cat "$shots/program.log"; exit 1; }
+
+screen="$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')"
+window="$(xdotool getwindowgeometry "$started" | awk '/Geometry:/ { print $2 }')"
+check "window fills the screen $screen" "v == \"$screen\"" "$window"
+
+# Panel1 lies at 0,30 of the screen (menu area 0,24 plus 6), the settings
+# panel at 199,30, the help panel at 0,223.
+start="$(shot start)"
+check "title bar behind its caption is black" "v < 0.3" "$(grey "$start" 100 2 200 21)"
+check "title bar caption is white" "v > 0.05" "$(bright "$start" 100 2 200 21)"
+check "object choice is black with white items" "v > 0.03 && v < 0.4" "$(bright "$start" 205 40 280 170)"
+check "\"Avsluta\" is a light button" "v > 0.8" "$(bright "$start" 27 188 150 14)"
+check "menu column has white caption lines" "v > 0.05" "$(bright "$start" 10 38 180 60)"
+
+click 101 173  # Hjälp / Tips / Credits
+help="$(shot help)"
+check "help panel is dark behind its lines" "v < 0.3" "$(grey "$help" 10 250 500 295)"
+check "help panel shows white lines" "v > 0.02 && v < 0.4" "$(bright "$help" 10 250 500 295)"
+check "help divider is a grey line" "v > 0.3 && v < 0.7" "$(grey "$help" 526 240 1 300)"
+
+click 101 173  # help off again
+click 101 138  # Visa inställningar
+prefs="$(shot settings)"
+check "\"Stäng\" is shown on the settings panel" "v > 0.7" "$(bright "$prefs" 627 185 53 19)"
+check "settings panel is black between its controls" "v < 0.3" "$(grey "$prefs" 210 137 150 6)"
+click 653 194  # Stäng
+
+click 46 13  # Visa meny: the menu area goes, the fact strip shows
+menuless="$(shot menuless)"
+check "menu buttons are gone with the menu" "v < 0.5" "$(bright "$menuless" 27 130 150 14)"
+check "fact strip is black behind its text" "v < 0.3" "$(grey "$menuless" 5 30 295 95)"
+check "fact strip text is white" "v > 0.05 && v < 0.5" "$(bright "$menuless" 5 30 120 14)"
+
+click 46 13  # the menu comes back
+back="$(shot back)"
+check "menu buttons are back" "v > 0.8" "$(bright "$back" 27 188 150 14)"
+
+click 101 196  # Avsluta
+for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL \"Avsluta\" did not end the program"; failures=$((failures + 1))
+else echo "ok   \"Avsluta\" ended the program"; fi
+
+echo "screenshots in $shots"
+[ "$failures" -eq 0 ]
