@@ -109,7 +109,8 @@ protected:
         const BodyOrbit& r = OrbitOfBody(body);
         return std::hypot(x - r.PosX, y - r.PosY, z - PlaneHeight);
     }
-    // The drawn radius: the world's radius times the size the program gives it.
+    // The drawn radius: the world's radius times the one size that the
+    // distance-scale control gives every object.
     double Radius(int body) const {
         return spheres_.at(Bodies[body].handleName).radius * ModelScaleValue * 0.005;
     }
@@ -152,6 +153,7 @@ protected:
     Flight Fly(int body) {
         Flight f;
         Start(Bodies[body].objectItem);
+        if (HasFatalFailure()) return f;
         EXPECT_EQ(TargetIndex, body);
         const double stop = Clearance(body);
         // The bodies take their places in the first pass.
@@ -193,6 +195,7 @@ protected:
 TEST_P(EveryBodyTest, IsReachedAndFollowed) {
     const int body = GetParam();
     const Flight f = Fly(body);
+    if (HasFatalFailure()) return;
     if (body == kSun) {
         EXPECT_LE(f.following, 60000);
         return;
@@ -213,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(RealEngine, EveryBodyTest, ::testing::Range(0, kBodyCou
 // Locking holds the camera and every body where they are; unlocking lets
 // the flight go on.
 TEST_F(RealFlightTest, LockHoldsCameraAndBodiesUntilReleased) {
-    Start(Bodies[kSaturn].objectItem);
+    ASSERT_NO_FATAL_FAILURE(Start(Bodies[kSaturn].objectItem));
     for (int tick = 0; tick < 5; ++tick) Tick();  // under way, not yet there
     auto camera = [&] {
         std::array<double, 3> at{};
@@ -240,7 +243,7 @@ TEST_F(RealFlightTest, LockHoldsCameraAndBodiesUntilReleased) {
 // The tour at the default settings: Mercury to Triton in order and Mercury
 // again, without ever coming to rest on one body.
 TEST_F(RealFlightTest, TheTourGoesRoundAllEighteenBodies) {
-    Start(0);
+    ASSERT_NO_FATAL_FAILURE(Start(0));
     ASSERT_TRUE(TourMode);
     ASSERT_EQ(TargetIndex, kMercury);
     std::vector<int> visited{TargetIndex};
