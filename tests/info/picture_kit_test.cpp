@@ -76,6 +76,6 @@ TEST(PictureKit, GifWriterReportsWhatItCannotDo) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(pictures::WriteAnimatedGif("/tmp/unused.gif", {}, 100, &error));
     QTemporaryDir dir;
-    EXPECT_FALSE(pictures::WriteAnimatedGif(dir.filePath("t.gif"), {Solid(Qt::red, false), QImage(3, 3, QImage::Format_ARGB32)},
-                                            100, &error));
+    const std::vector<QImage> unequal = {Solid(Qt::red, false), QImage(3, 3, QImage::Format_ARGB32)};
+    EXPECT_FALSE(pictures::WriteAnimatedGif(dir.filePath("t.gif"), unequal, 100, &error));
 }

@@ -57,7 +57,8 @@ void ScatterStars(QImage& image, int count, unsigned seed, double brightness) {
         const QColor tint = tints[int(unit(random) * 4) % 4];
         AddLight(image, x, y, tint, 0.25 + power);
         if (power > 0.45) {
-            for (auto [ox, oy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) AddLight(image, x + ox, y + oy, tint, power * 0.35);
+            for (auto [ox, oy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                AddLight(image, x + ox, y + oy, tint, power * 0.35);
         }
     }
 }

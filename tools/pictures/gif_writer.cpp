@@ -77,7 +77,8 @@ bool WriteAnimatedGif(const QString& path, const std::vector<QImage>& frames, in
         if (!image || !gif->SColorMap) break;
         image->ImageDesc = {0, 0, w, h, false, nullptr};
         image->RasterBits = static_cast<GifByteType*>(std::malloc(std::size_t(w) * h));
-        for (int i = 0; i < w * h; ++i, ++pixel) image->RasterBits[i] = opaque[pixel] ? quantised[next++] : kTransparent;
+        for (int i = 0; i < w * h; ++i, ++pixel)
+            image->RasterBits[i] = opaque[pixel] ? quantised[next++] : kTransparent;
         if (f == 0) {
             // The application block that makes viewers repeat the frames for ever.
             static const unsigned char loop[3] = {1, 0, 0};

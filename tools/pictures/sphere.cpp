@@ -126,82 +126,110 @@ QImage LoadRing(const QString& path) {
     return madeUp;
 }
 
+namespace {
+
+// One ray of the orthographic view, through the point (dx, dy) of the
+// picture plane, measured in body radii from the centre.
+class Tracer {
+public:
+    Tracer(const QImage& surface, const SphereView& view)
+        : surface_(surface), view_(view), turn_(view.pitchDegrees, view.tiltDegrees),
+          axis_(turn_.ToView({0, 1, 0})), spin_(view.spinDegrees * std::numbers::pi / 180) {}
+
+    // The colour seen along the ray in front of `c`, and how much of the ray
+    // the body and its ring cover (0..1).
+    double Trace(double dx, double dy, Rgba& c) const {
+        double cover = 0;
+        const double d2 = dx * dx + dy * dy;
+        const bool onBody = d2 <= 1.0;
+        const double nz = onBody ? std::sqrt(1.0 - d2) : 0.0;
+        if (onBody) {
+            c = Body({dx, dy, nz});
+            cover = 1;
+        }
+        if (view_.ring && std::abs(axis_[2]) > 1e-6) {
+            // Where the ray meets the ring plane, and whether that lies in front of the body.
+            const double t = -(axis_[0] * dx + axis_[1] * dy) / axis_[2];
+            const double rr = std::sqrt(dx * dx + dy * dy + t * t);
+            if (rr >= view_.ringInner && rr <= view_.ringOuter && (!onBody || t > nz)) {
+                const double alpha = Ring({dx, dy, t}, rr, c);
+                if (!onBody) cover = alpha;
+            }
+        }
+        return cover;
+    }
+
+private:
+    Rgba Body(const Vec& n) const {
+        const Vec b = turn_.ToBody(n);
+        const double lat = std::asin(std::clamp(b[1], -1.0, 1.0));
+        const double lon = std::atan2(b[0], b[2]) + spin_;
+        const Rgba s = Sample(surface_, lon / (2 * std::numbers::pi) + 0.5, 0.5 - lat / std::numbers::pi);
+        const double lit = std::max(0.0, Dot(n, kLight));
+        // A star is brightest in the middle; a planet is lit from one side.
+        const double shade = view_.selfLit ? 0.6 + 0.55 * std::sqrt(n[2]) : 0.035 + 1.05 * std::pow(lit, 0.85);
+        Rgba c{s.r * shade, s.g * shade, s.b * shade};
+        if (view_.haze.isValid()) {
+            const double rim = std::pow(1.0 - n[2], 3.0) * (0.25 + 0.75 * std::max(0.0, Dot(n, kLight) + 0.2));
+            c.r += view_.haze.red() * rim, c.g += view_.haze.green() * rim, c.b += view_.haze.blue() * rim;
+        }
+        return c;
+    }
+
+    // Lays the ring's colour over `c` at point p of the ring; returns its opacity.
+    double Ring(const Vec& p, double rr, Rgba& c) const {
+        const Rgba s = Sample(*view_.ring, (rr - view_.ringInner) / (view_.ringOuter - view_.ringInner), 0.5);
+        // The body's shadow falls on the part of the ring behind it.
+        const double along = Dot(p, kLight);
+        const Vec off{p[0] - along * kLight[0], p[1] - along * kLight[1], p[2] - along * kLight[2]};
+        const double light = (along < 0 && Dot(off, off) < 1.0) ? 0.08 : 0.9;
+        c.r = c.r * (1 - s.a) + s.r * light * s.a;
+        c.g = c.g * (1 - s.a) + s.g * light * s.a;
+        c.b = c.b * (1 - s.a) + s.b * light * s.a;
+        return s.a;
+    }
+
+    const QImage& surface_;
+    const SphereView& view_;
+    const Orientation turn_;
+    const Vec axis_;
+    const double spin_;
+};
+
+int Channel(double v) { return std::clamp(int(v + 0.5), 0, 255); }
+
+}  // namespace
+
 void DrawSphere(QImage& target, const QImage& surface, const SphereView& view) {
-    const Orientation turn(view.pitchDegrees, view.tiltDegrees);
-    const Vec axis = turn.ToView({0, 1, 0});
-    const double spin = view.spinDegrees * std::numbers::pi / 180;
-    const double reach = view.ring ? view.ringOuter : 1.0;
-    const int x0 = std::max(0, int(view.centreX - view.radius * reach) - 1);
-    const int x1 = std::min(target.width() - 1, int(view.centreX + view.radius * reach) + 1);
-    const int y0 = std::max(0, int(view.centreY - view.radius * reach) - 1);
-    const int y1 = std::min(target.height() - 1, int(view.centreY + view.radius * reach) + 1);
-    constexpr int kSamples = 3;
+    const Tracer tracer(surface, view);
+    const double reach = view.radius * (view.ring ? view.ringOuter : 1.0) + 1;
+    const int x0 = std::max(0, int(view.centreX - reach));
+    const int x1 = std::min(target.width() - 1, int(view.centreX + reach));
+    const int y0 = std::max(0, int(view.centreY - reach));
+    const int y1 = std::min(target.height() - 1, int(view.centreY + reach));
+    constexpr int kSamples = 3;  // per pixel and direction
+    constexpr double kCount = kSamples * kSamples;
 
     for (int py = y0; py <= y1; ++py) {
         for (int px = x0; px <= x1; ++px) {
             const QRgb under = target.pixel(px, py);
-            Rgba sum{0, 0, 0, 0};
-            Rgba hits{0, 0, 0, 0};  // colours of the samples that met the body or its ring
-            int hitCount = 0;
+            Rgba all{0, 0, 0, 0};   // every sample, the background where nothing was hit
+            Rgba hits{0, 0, 0, 0};  // only the samples that met the body or its ring
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double dx = (px + (sx + 0.5) / kSamples - view.centreX) / view.radius;
                     const double dy = -(py + (sy + 0.5) / kSamples - view.centreY) / view.radius;
                     Rgba c{double(qRed(under)), double(qGreen(under)), double(qBlue(under))};
-                    const double coveredBefore = sum.a;
-                    const double d2 = dx * dx + dy * dy;
-                    const bool onBody = d2 <= 1.0;
-                    const double nz = onBody ? std::sqrt(1.0 - d2) : 0.0;
-                    if (onBody) {
-                        const Vec n{dx, dy, nz};
-                        const Vec b = turn.ToBody(n);
-                        const double lat = std::asin(std::clamp(b[1], -1.0, 1.0));
-                        const double lon = std::atan2(b[0], b[2]) + spin;
-                        const Rgba s = Sample(surface, lon / (2 * std::numbers::pi) + 0.5, 0.5 - lat / std::numbers::pi);
-                        double shade;
-                        if (view.selfLit) {
-                            shade = 0.6 + 0.55 * std::sqrt(nz);
-                        } else {
-                            const double lit = std::max(0.0, Dot(n, kLight));
-                            shade = 0.035 + 1.05 * std::pow(lit, 0.85);
-                        }
-                        c = {s.r * shade, s.g * shade, s.b * shade};
-                        sum.a += 1;
-                        if (view.haze.isValid()) {
-                            const double rim = std::pow(1.0 - nz, 3.0) * (0.25 + 0.75 * std::max(0.0, Dot(n, kLight) + 0.2));
-                            c.r += view.haze.red() * rim, c.g += view.haze.green() * rim, c.b += view.haze.blue() * rim;
-                        }
-                    }
-                    if (view.ring && std::abs(axis[2]) > 1e-6) {
-                        const double t = -(axis[0] * dx + axis[1] * dy) / axis[2];
-                        const double rr = std::sqrt(dx * dx + dy * dy + t * t);
-                        const bool inRing = rr >= view.ringInner && rr <= view.ringOuter;
-                        if (inRing && (!onBody || t > nz)) {
-                            const Rgba s = Sample(*view.ring, (rr - view.ringInner) / (view.ringOuter - view.ringInner), 0.5);
-                            // The body's shadow falls on the ring behind it.
-                            const Vec p{dx, dy, t};
-                            const double along = Dot(p, kLight);
-                            const Vec off{p[0] - along * kLight[0], p[1] - along * kLight[1], p[2] - along * kLight[2]};
-                            const double light = (along < 0 && Dot(off, off) < 1.0) ? 0.08 : 0.9;
-                            c.r = c.r * (1 - s.a) + s.r * light * s.a;
-                            c.g = c.g * (1 - s.a) + s.g * light * s.a;
-                            c.b = c.b * (1 - s.a) + s.b * light * s.a;
-                            if (!onBody) sum.a += s.a;
-                        }
-                    }
-                    sum.r += c.r, sum.g += c.g, sum.b += c.b;
-                    if (sum.a > coveredBefore) hits.r += c.r, hits.g += c.g, hits.b += c.b, ++hitCount;
+                    const double cover = tracer.Trace(dx, dy, c);
+                    all.r += c.r, all.g += c.g, all.b += c.b, all.a += cover;
+                    if (cover > 0) hits.r += c.r, hits.g += c.g, hits.b += c.b, hits.a += 1;
                 }
             }
-            constexpr double n = kSamples * kSamples;
             // Over nothing at all, the edge takes the body's colour rather than a dark fringe.
-            if (qAlpha(under) == 0 && hitCount > 0) {
-                const double k = n / hitCount;
-                sum = {hits.r * k, hits.g * k, hits.b * k, sum.a};
-            }
-            target.setPixel(px, py, qRgba(std::clamp(int(sum.r / n + 0.5), 0, 255), std::clamp(int(sum.g / n + 0.5), 0, 255),
-                                          std::clamp(int(sum.b / n + 0.5), 0, 255),
-                                          std::max(qAlpha(under), std::clamp(int(255 * sum.a / n + 0.5), 0, 255))));
+            const Rgba& mean = (qAlpha(under) == 0 && hits.a > 0) ? hits : all;
+            const double n = &mean == &hits ? hits.a : kCount;
+            const int alpha = std::max(qAlpha(under), Channel(255 * all.a / kCount));
+            target.setPixel(px, py, qRgba(Channel(mean.r / n), Channel(mean.g / n), Channel(mean.b / n), alpha));
         }
     }
 }
