@@ -79,3 +79,10 @@ TEST(PictureKit, GifWriterReportsWhatItCannotDo) {
     const std::vector<QImage> unequal = {Solid(Qt::red, false), QImage(3, 3, QImage::Format_ARGB32)};
     EXPECT_FALSE(pictures::WriteAnimatedGif(dir.filePath("t.gif"), unequal, 100, &error));
 }
+
+TEST(PictureKit, TheIconIsThirtyTwoSquareInSixteenColours) {
+    const QImage icon = pictures::WindowIcon();
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.format(), QImage::Format_Indexed8);
+    EXPECT_LE(icon.colorCount(), 16);
+}
