@@ -20,7 +20,7 @@ namespace {
 constexpr double kMaxApproach = 1000000.0;  // the longest stretch one track covers
 constexpr double kSunHeight = 50000.0;      // the Sun is viewed from higher up
 constexpr int kMarginLimit = 4000;          // the tour's arrival slack stops growing here
-constexpr int kArrivalBase = 1000;
+constexpr int kArrivalBase = 1000;          // near enough, before any slack
 constexpr int kTestEvery = 100;             // the tour tests arrival on one call in 101
 constexpr int kLastTourBody = kTriton;      // the tour runs Mercury .. Triton
 
