@@ -1,5 +1,6 @@
 // The window's design: places, stacking order, start states and ranges of
 // the controls that the handlers of every subsystem find by name.
+#include <QFontInfo>
 #include <QTimer>
 #include <QLabel>
 
@@ -84,6 +85,12 @@ TEST_F(FormTest, LabelsStartWhereTheirTextBegins) {
     EXPECT_EQ(f.Label18->font().pixelSize(), 19);
     EXPECT_TRUE(f.Label18->font().bold());
     EXPECT_EQ(f.font().pixelSize(), 11);
+    auto* heading = f.findChild<QLabel*>("Label4");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font().pixelSize(), 13);
+    EXPECT_TRUE(heading->font().bold());
+    // The sans-serif font the set-up installs, not whatever the system picks.
+    EXPECT_EQ(QFontInfo(f.Labelfact->font()).family(), "Liberation Sans");
 }
 
 TEST_F(FormTest, GroupsAndBarsStartAsDesigned) {
