@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const int lines = fuzzing::StartWithSettings(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    static fuzzing::SettingsRunner runner;
+    const int lines = runner.Run(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     if (lines >= 0 && lines < 13) __builtin_trap();  // the scene start always leaves at least thirteen lines
     return 0;
 }
