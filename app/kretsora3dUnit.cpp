@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QPaintEvent>
+#include <QPainter>
 #include <chrono>
 #include <random>
 
@@ -74,7 +75,8 @@ TKretsoraForm::~TKretsoraForm() {
 // Qt allows neither long work nor nested event loops inside a paint event, so
 // each paint only schedules FormPaint, which runs right after it.
 void TKretsoraForm::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
+    // Until the engine's first frame the 3D view is black space.
+    QPainter(this).fillRect(event->rect(), Qt::black);
     if (paintQueued_) return;
     paintQueued_ = true;
     QMetaObject::invokeMethod(
