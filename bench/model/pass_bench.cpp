@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/kretsora3dUnit.h"
+#include "engine/state_engine.h"
 #include "state3d/testing.h"
 #include "toolkit/platform.h"
 
@@ -82,6 +83,9 @@ void OrbitalStep(benchmark::State& state) {
 void TickWithFrames(benchmark::State& state) {
     Scene scene(state.range(0) == 0, false);
     if (!scene.Started()) return state.SkipWithError("the scene did not start");
+    TKretsoraForm& form = scene.Form();
+    if (STATE_engine_render(STATE_window(form.winId()), form.CameraHandle) != 0)
+        return state.SkipWithError("no frame can be drawn here (no display with OpenGL)");
     for (auto _ : state) {
         scene.Form().Timer2Timer(scene.Form().Timer2);
         QApplication::processEvents();
