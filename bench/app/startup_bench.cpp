@@ -1,0 +1,94 @@
+// How long the start takes until the scene runs: building the window with
+// all its controls and pictures, and the first paint (world load, card and
+// camera set-up, scene start) in each world, headless and with the renderer.
+//
+// Goal: the window within 50 ms, the first paint of the light world within
+// 1 s and of the detailed world within 3 s on a desktop of today.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/kretsora3dUnit.h"
+#include "state3d/testing.h"
+#include "toolkit/platform.h"
+
+namespace {
+
+// Shows no boxes, so nobody needs to be at the screen.
+class QuietPlatform : public TPlatform {
+public:
+    void ShowMessage(const QString&) override {}
+    void WarningBox(const QString&, const QString&) override {}
+    bool Confirm(const QString&) override { return false; }
+    void Relaunch() override {}
+    void Terminate() override {}
+};
+
+// A working folder with the run folder's worlds and a settings file whose
+// line 10 chooses the world.
+class Folder {
+public:
+    explicit Folder(bool detailed) {
+        previous_ = QDir::currentPath();
+        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
+        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
+            QFile::link(run + "/" + name, dir_.filePath(name));
+        QDir::setCurrent(dir_.path());
+        QFile ini("Kretsi.ini");
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QByteArray("0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n") + (detailed ? "0" : "1") +
+                      "\r\n20\r\n0\r\n");
+    }
+    ~Folder() { QDir::setCurrent(previous_); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+void BuildWindow(benchmark::State& state) {
+    Folder folder(false);
+    QuietPlatform platform;
+    for (auto _ : state) {
+        TKretsoraForm form(&platform);
+        benchmark::DoNotOptimize(form.FirstPaint);
+    }
+}
+
+void FirstPaint(benchmark::State& state) {
+    Folder folder(state.range(0) == 0);
+    QuietPlatform platform;
+    STATE3D_testing_set_headless(state.range(1) == 0 ? 1 : 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TKretsoraForm>(&platform);
+        if (state.range(1) != 0) form->show();
+        state.ResumeTiming();
+        form->FormPaint(form.get());
+        state.PauseTiming();
+        const bool started = SceneStarted;
+        form.reset();
+        state.ResumeTiming();
+        if (!started) return state.SkipWithError("the scene did not start");
+    }
+    STATE3D_testing_set_headless(0);
+}
+
+BENCHMARK(BuildWindow)->Unit(benchmark::kMillisecond);
+// Arguments: 0 the detailed world, 1 the light world; 0 headless, 1 with the
+// renderer (needs a display: xvfb-run -a).
+BENCHMARK(FirstPaint)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
