@@ -172,6 +172,24 @@ TEST_F(TickTest, AimsAtTheRoundedPositionBeforeTheBodiesMove) {
     EXPECT_NE(OrbitOfBody(kEarth).PosX, 2.5);  // moved after the aim
 }
 
+// The camera steps, then the bodies move, then the frame, then the card;
+// calls of the camera's own steps in between are left out.
+TEST_F(TickTest, PassEndsWithChaseMotionFrameAndCard) {
+    form->RG3D->SetItemIndex(0);
+    Given(kSaturn, true, false, true);
+    form->RunPass();
+    Lines order;
+    for (const rec::Call& c : rec::Calls()) {
+        std::string op = c.name;
+        if (op == "STATE_object_set_location" || op == "STATE_object_disable" || op == "STATE_engine_render" ||
+            op == "STATE_camera_set_chase_type" || op == "STATE_engine_is_engine_empty" || op == "STATE_3D_card_use")
+            if (order.empty() || order.back() != op) order.push_back(op);
+    }
+    EXPECT_EQ(order, (Lines{"STATE_engine_is_engine_empty", "STATE_camera_set_chase_type",
+                            "STATE_engine_is_engine_empty", "STATE_object_set_location", "STATE_object_disable",
+                            "STATE_engine_render", "STATE_3D_card_use"}));
+}
+
 TEST_F(TickTest, UndisturbedTickMakesThreePasses) {
     form->RG3D->SetItemIndex(0);
     Given(kSaturn, true, false, true);
