@@ -106,6 +106,8 @@ struct FailCase {
     std::function<std::unique_ptr<Blocker>()> block;
 };
 
+void PrintTo(const FailCase& c, std::ostream* out) { *out << c.name; }
+
 class FailedSaveTest : public SaveResetSwitchTest, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(FailedSaveTest, KeepsTheOldFileAndSaysSo) {

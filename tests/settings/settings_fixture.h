@@ -20,6 +20,16 @@
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
+    *out << '"';
+    for (char c : bytes) {
+        if (c == '\r') *out << "\\r";
+        else if (c == '\n') *out << "\\n";
+        else *out << c;
+    }
+    *out << '"';
+}
+
 using Values = std::array<int, settings::kLineCount>;
 
 // The controls as the window's design leaves them.
