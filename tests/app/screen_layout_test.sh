@@ -3,6 +3,7 @@
 # checks screenshots against the window's layout: the black panels with
 # their light buttons and white text where the design puts them, the help
 # and settings toggles, the menu toggle, and "Avsluta" ending the program.
+# Then, in a folder without worlds, the load error and the program's end.
 #
 # Usage: screen_layout_test.sh <run folder> [folder for the screenshots]
 # Needs a display (run it under xvfb-run -a); without one it is skipped.
@@ -92,6 +93,25 @@ click 101 196  # Avsluta
 for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$pid" 2>/dev/null; then echo "FAIL \"Avsluta\" did not end the program"; failures=$((failures + 1))
 else echo "ok   \"Avsluta\" ended the program"; fi
+
+# Without its worlds the program says so in an "Error" box and ends after OK.
+empty="$(mktemp -d)"
+(cd "$empty" && exec "$run_dir/kretsora3d") >"$shots/missing-world.log" 2>&1 &
+pid=$!
+error_boxes=0
+for _ in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    for box in $(xdotool search --onlyvisible --name '^(Kretsora i 3D v3\.9|Error)$' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$box")" = "Error" ] && error_boxes=$((error_boxes + 1))
+        xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    done
+    sleep 0.25
+done
+check "missing world: one \"Error\" box" "v == 1" "$error_boxes"
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL missing world: the program did not end"; failures=$((failures + 1))
+else echo "ok   missing world: the program ended"; fi
+check "missing world: error.log names the file" "v > 0" "$(grep -c 3DKretsorasmall.wld "$empty/error.log" 2>/dev/null || echo 0)"
+rm -rf "$empty"
 
 echo "screenshots in $shots"
 [ "$failures" -eq 0 ]
