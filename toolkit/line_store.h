@@ -15,7 +15,7 @@ public:
     // False (and the list emptied) when the path is no readable regular
     // file. Only the first kMaxLoadBytes are read.
     bool LoadFromFile(const QString& path);
-    static constexpr qint64 kMaxLoadBytes = qint64(16) << 20;
+    static constexpr qint64 kMaxLoadBytes = qint64(4) << 20;
     void Append(const QString& line) { lines_.append(line); }
     QString Line(int index) const;           // "" past the end
     int Count() const { return static_cast<int>(lines_.size()); }

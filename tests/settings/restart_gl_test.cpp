@@ -1,4 +1,4 @@
-// The real program on the X display: settings changed in the panel are
+// The real program on an X display of its own: settings changed in the panel are
 // saved, the world switch saves and starts the program anew, and the new
 // program's panel holds what was saved (saving it again writes the same
 // values). The program is driven like a user, with mouse clicks and the
@@ -29,10 +29,26 @@ namespace {
 const QString kRunDir = QStringLiteral(KRETSORA_RUN_DIR);
 const QString kProgram = kRunDir + "/kretsora3d";
 const QString kBoxTitle = QStringLiteral("Kretsora i 3D v3.9");  // every box of the program
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;         // the display's size is checked below
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;         // the test's own display
+
+// The X display of this test: a server of its own, so that programs of
+// other tests running at the same time can neither cover its windows nor
+// take its clicks.
+QString& Display() {
+    static QString display;
+    return display;
+}
+
+QProcessEnvironment DisplayEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display());
+    env.remove("QT_QPA_PLATFORM");  // the program shows on the display
+    return env;
+}
 
 QString Tool(const QString& program, const QStringList& args) {
     QProcess p;
+    p.setProcessEnvironment(DisplayEnvironment());
     p.start(program, args);
     if (!p.waitForFinished(15000)) {
         p.kill();
@@ -107,15 +123,17 @@ class RestartTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
-        if (!Tool("xdpyinfo", {}).split('\n').contains(QStringLiteral("    GLX")))
-            GTEST_SKIP() << "the display offers no OpenGL context";
+        for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo"})
+            if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is missing";
         if (!QFile::exists(kProgram) || !QFile::exists(kRunDir + "/3DKretsora.wld"))
             GTEST_SKIP() << "the program or its worlds are not built";
-        const QString size = Xdo({"getdisplaygeometry"});
-        if (size != QString("%1 %2").arg(kScreenWidth).arg(kScreenHeight))
-            GTEST_SKIP() << "the display is " << size.toStdString() << ", the clicks are laid out for 1280x1024";
+        // The server picks a free display number and writes it out.
+        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                               QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
+        if (!server_.waitForStarted() || !server_.waitForReadyRead(20000)) GTEST_SKIP() << "no X server could start";
+        Display() = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+        if (!Tool("xdpyinfo", {}).split('\n').contains(QStringLiteral("    GLX")))
+            GTEST_SKIP() << "the X server offers no OpenGL";
         for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
             ASSERT_TRUE(QFile::link(kRunDir + "/" + name, name));
         // Where the controls are: a window of the same design, at the screen's size.
@@ -128,18 +146,24 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override {
-        // End whatever is still running of the programs started here.
+        // End whatever is still running of the programs started here: a
+        // process of this test works in this test's folder.
+        const QString here = QFileInfo(QDir::currentPath()).canonicalFilePath();
         for (qint64 pid : pids_)
-            if (pid > 0) kill(pid_t(pid), SIGKILL);
+            if (pid > 0 && QFileInfo(QString("/proc/%1/cwd").arg(pid)).canonicalFilePath() == here)
+                kill(pid_t(pid), SIGKILL);
         if (first_) first_->waitForFinished(5000);
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(5000)) server_.kill();
+            server_.waitForFinished();
+        }
         SettingsTest::TearDown();
     }
 
     qint64 StartProgram() {
         first_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");  // the program shows on the display
-        first_->setProcessEnvironment(env);
+        first_->setProcessEnvironment(DisplayEnvironment());
         first_->setWorkingDirectory(QDir::currentPath());
         first_->start(kProgram, {});
         EXPECT_TRUE(first_->waitForStarted());
@@ -188,6 +212,7 @@ protected:
         ADD_FAILURE() << "no groove found on " << bar->objectName().toStdString();
     }
 
+    QProcess server_;
     std::vector<qint64> pids_;
     std::unique_ptr<QProcess> first_;
 };
