@@ -4,6 +4,9 @@
 
 TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_NativeWindow);
+    // The cross-hair belongs to the 3D view; over the controls the pointer
+    // is the usual arrow.
+    setCursor(Qt::ArrowCursor);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
