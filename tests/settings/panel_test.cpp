@@ -17,8 +17,8 @@ TEST_F(PanelTest, ResolutionRowsAndFallback) {
         {1, "STATE_engine_set_picture_quality(786432)", "STATE_engine_set_resolution(1024,768,16)", 1024, 768},
         {2, "STATE_engine_set_picture_quality(1228800)", "STATE_engine_set_resolution(1280,960,16)", 1280, 960},
         {3, "STATE_engine_set_picture_quality(1920000)", "STATE_engine_set_resolution(1600,1200,16)", 1600, 1200},
-        {4, "STATE_engine_set_picture_quality(983040)", "STATE_engine_set_resolution(1280,768,16)", 1280, 768},
         {5, "STATE_engine_set_picture_quality(1764000)", "STATE_engine_set_resolution(1680,1050,16)", 1680, 1050},
+        {4, "STATE_engine_set_picture_quality(983040)", "STATE_engine_set_resolution(1280,768,16)", 1280, 768},
         // No item selected takes the 1600x1200 row.
         {-1, "STATE_engine_set_picture_quality(1920000)", "STATE_engine_set_resolution(1600,1200,16)", 1600, 1200},
     };

@@ -1,5 +1,6 @@
 // Reading "Kretsi.ini" whatever lies under that name: the window's creation
 // and the scene start both fall back to the defaults, quickly and safely.
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -97,6 +98,37 @@ TEST_F(SettingsReadTest, AnythingNamedKretsiIniGivesTheFallback) {
         EXPECT_FALSE(form->RGAtmos->isEnabled());
         EXPECT_EQ(LightingOn, 1);
     }
+}
+
+// Checks file permissions as an ordinary user would meet them, for as long
+// as it lives: root reads every file whatever its mode.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : previous_(setfsuid(kNobody)) {}
+    ~AsOrdinaryUser() { setfsuid(previous_); }
+    static bool Active() { return setfsuid(-1) == kNobody; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    uid_t previous_;
+};
+
+TEST_F(SettingsReadTest, FileWithoutReadPermissionGivesTheFallback) {
+    Write(FileOf({"3", "0", "2"}));
+    ASSERT_TRUE(QFile::setPermissions("Kretsi.ini", QFileDevice::WriteOwner));
+    MakeForm();
+    {
+        AsOrdinaryUser user;
+        if (!AsOrdinaryUser::Active() || QFile("Kretsi.ini").open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "permissions cannot be made to count here";
+        form->ReadSettingsAtCreation();
+        EXPECT_EQ(ListLines(), DefaultLines());
+        form->ApplySettingsAtStart(form.get());
+    }
+    form->ApplyWorldRules();
+    EXPECT_EQ(ListLines(), DefaultLines());
+    EXPECT_EQ(form->RGobj->ItemIndex(), 0);  // nothing applied
+    EXPECT_FALSE(form->RGAtmos->isEnabled());
 }
 
 TEST_F(SettingsReadTest, CreationReadsTheLinesUnconverted) {
