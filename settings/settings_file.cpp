@@ -28,13 +28,13 @@ constexpr int kResetHandlerCount = 9;
 // The lines a reset applies: the Sun, the world and the spin speed keep theirs.
 constexpr std::array<int, 10> kResetLines = {0, 1, 2, 4, 5, 6, 7, 8, 9, 12};
 
-// Thrown where a line does not convert, so that the scene start stops there
-// just as it does when a handler throws.
-struct LineFailed {};
+// Thrown where the file cannot be read or a line does not convert, so that
+// the scene start stops there just as it does when a handler throws.
+struct ReadingFailed {};
 
 std::int32_t ConvertLine(const TLineStore& lines, int index) {
     const std::optional<std::int32_t> value = SettingToInt(lines.Line(index));
-    if (!value) throw LineFailed{};
+    if (!value) throw ReadingFailed{};
     return *value;
 }
 
@@ -55,7 +55,7 @@ void TKretsoraForm::ApplySettingsAtStart(QObject* Sender) {
     TLineStore& lines = SettingsLines();
     try {
         lines.Clear();
-        if (!lines.LoadFromFile(settings::SettingsFilePath())) throw LineFailed{};
+        if (!lines.LoadFromFile(settings::SettingsFilePath())) throw ReadingFailed{};
         const auto controls = settings::SettingControls(*this);
         // Each line is applied before the next is read: a radio group whose
         // selection changes runs its handler right here.
