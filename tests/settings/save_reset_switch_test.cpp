@@ -228,7 +228,9 @@ TEST_F(SaveResetSwitchTest, WorldSwitchAnsweredYesSavesClosesAndRelaunchesOnce) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NextCase();
-        if (c.blockSave) ASSERT_TRUE(QDir().mkdir("Kretsi.ini"));
+        if (c.blockSave) {
+            ASSERT_TRUE(QDir().mkdir("Kretsi.ini"));
+        }
         MakeForm();
         SceneStarted = true;
         CloseCounter counter;
@@ -240,8 +242,11 @@ TEST_F(SaveResetSwitchTest, WorldSwitchAnsweredYesSavesClosesAndRelaunchesOnce) 
         EXPECT_EQ(counter.closes, 1);
         EXPECT_EQ(platform.relaunches, 1);
         EXPECT_EQ(RestartCode, 0);  // taken back by the close handler
-        if (!c.blockSave) EXPECT_EQ(form->SettingsLines().Line(settings::kWorldLine), "0");
-        if (!c.blockSave) EXPECT_EQ(ReadSettings().split('\n').value(10), "0\r");
+        // Saved with the new world, which the new program reads.
+        EXPECT_EQ(form->SettingsLines().Line(settings::kWorldLine), "0");
+        if (!c.blockSave) {
+            EXPECT_EQ(ReadSettings().split('\n').value(10), "0\r");
+        }
     }
 }
 
