@@ -15,15 +15,26 @@ void AdvanceFrame(Scene& scene);
 // into this one (a smooth start and turn), and elasticity leaves that share
 // of the remaining way for later frames (a smooth arrival). The step never
 // passes the end point nor turns away from it, and the camera stays out of
-// the clearance sphere of every enabled object.
+// the clearance sphere of every enabled object. The ride happens in the
+// frame of the body the track leads to (see ChasedObject): the body's move
+// since the last frame carries the camera along, while the track stays
+// where it was laid.
 void RideTrack(const Scene& scene, Camera& camera);
 
+// The body a track ending at `end` leads most straight to, for a camera at
+// `camera`: of the enabled objects with a clearance sphere whose centre the
+// track brings nearer, the one for which the end's distance from the centre
+// is the smallest share of the camera's; 0 for none.
+Handle ChasedObject(const Scene& scene, const Vec3& camera, const Vec3& end);
+
 // `point` moved out of every enabled object's clearance sphere, onto its
-// surface along the line from the object's centre.
-Vec3 KeepClear(const Scene& scene, Vec3 point);
+// surface along the line from the object's centre. `pushedBy`, when given,
+// is set to the last object that moved it (left alone when none did).
+Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy = nullptr);
 
 // Where a move from `from` to `to` ends: cut short where it first enters an
 // enabled object's clearance sphere, then kept clear of every sphere.
-Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to);
+// `stoppedBy`, when given, is set to the object that stopped it, or 0.
+Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* stoppedBy = nullptr);
 
 }  // namespace state3d

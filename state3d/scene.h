@@ -87,6 +87,10 @@ struct Camera {
     double softness = 0;     // share of the last frame's step carried into the next (0..0.9)
     double elasticity = 0;   // share of the remaining way left over at each frame's end (0..0.9)
     Vec3 velocity;           // the last frame's step
+    Handle chasing = 0;      // the body the ride leads to (its frame carries the ride); 0 = none
+    Vec3 chasedAt;           // that body's centre at the last frame
+    Handle challenger = 0;   // a body that has led the track better than the chased one ...
+    int challengerFrames = 0;  // ... for this many frames in a row
 
     static constexpr double kMinZoom = 2;
     static constexpr double kMaxZoom = 150;

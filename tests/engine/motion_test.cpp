@@ -217,6 +217,95 @@ TEST(Motion, CameraFollowsAMovingBodySmoothly) {
     EXPECT_LT(worstChange, 0.2 * bodyStep);
 }
 
+// As the program flies: the track is laid towards where the body is, then
+// the body moves on, then the frame is rendered.
+void ChaseOneFrame(Rig& rig, Object& body, Vec3 bodyStep) {
+    const Vec3 c = rig.cam->position, aim = body.position;
+    const double quarter = std::round((aim - c).Length() * 0.25);
+    rig.Ride(c + (aim - c) * 0.75, {quarter * 0.2, quarter * 0.25, quarter / 3});
+    body.position = body.position + bodyStep;
+    AdvanceFrame(rig.scene);
+}
+
+TEST(Motion, TheRideKeepsUpWithABodyFasterThanItsOwnSpeed) {
+    Rig rig;
+    rig.scene.AddObject(Object{});
+    rig.scene.AddObject(Object{});
+    Object& fast = rig.scene.MutableObjects()[0];
+    fast.radius = 25;
+    fast.clearance = 4;  // keep 100
+    fast.position = {4000, 3000, 0};
+    Object& other = rig.scene.MutableObjects()[1];  // a body the camera passes on its way
+    other.radius = 10;
+    other.clearance = 2;
+    other.position = {1500, 1100, 0};
+    rig.cam->softness = 0.1;
+    rig.cam->elasticity = 0.1;
+    // 60 units a frame: near the body the ride alone (5% of the distance a
+    // frame) could never catch it.
+    const Vec3 pace{0, 60, 0};
+    int arrived = -1;
+    for (int frame = 0; frame < 400 && arrived < 0; ++frame) {
+        ChaseOneFrame(rig, fast, pace);
+        if ((rig.cam->position - fast.position).Length() <= 102) arrived = frame;
+    }
+    ASSERT_GE(arrived, 0) << "never reached";
+    EXPECT_EQ(rig.cam->chasing, fast.handle);
+    for (int frame = 0; frame < 200; ++frame) {
+        ChaseOneFrame(rig, fast, pace);
+        const double d = (rig.cam->position - fast.position).Length();
+        ASSERT_GE(d, 100 - 1e-6) << "frame " << frame;
+        ASSERT_LE(d, 110) << "frame " << frame;
+    }
+}
+
+TEST(Motion, ANewTargetIsChasedWithoutAJump) {
+    Rig rig;
+    rig.scene.AddObject(Object{});
+    rig.scene.AddObject(Object{});
+    Object& a = rig.scene.MutableObjects()[0];
+    Object& b = rig.scene.MutableObjects()[1];
+    a.radius = b.radius = 10;
+    a.clearance = b.clearance = 3;
+    a.position = {1000, 0, 0};
+    b.position = {-20000, 5000, 0};
+    for (int frame = 0; frame < 200; ++frame) ChaseOneFrame(rig, a, {0, 40, 0});
+    ASSERT_EQ(rig.cam->chasing, a.handle);
+    // Now fly to b, which stands still: the camera leaves a's frame at once.
+    double largest = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        const Vec3 before = rig.cam->position;
+        ChaseOneFrame(rig, b, {});
+        largest = std::max(largest, (rig.cam->position - before).Length());
+    }
+    EXPECT_EQ(rig.cam->chasing, b.handle);
+    const double fullSpeed = std::hypot(0.2, 0.25, 1.0 / 3) * 21000 * 0.25;
+    EXPECT_LT(largest, fullSpeed);
+}
+
+TEST(Motion, ABodyCrossingTheTrackForAMomentDoesNotTakeTheChase) {
+    Rig rig;
+    rig.scene.AddObject(Object{});
+    rig.scene.AddObject(Object{});
+    Object& target = rig.scene.MutableObjects()[0];
+    Object& crosser = rig.scene.MutableObjects()[1];
+    target.radius = crosser.radius = 10;
+    target.clearance = crosser.clearance = 2;
+    target.position = {50000, 0, 0};
+    crosser.position = {0, 1e6, 0};  // far off at first
+    for (int frame = 0; frame < 10; ++frame) ChaseOneFrame(rig, target, {});
+    ASSERT_EQ(rig.cam->chasing, target.handle);
+    // Mid-flight, another body sweeps up through the track's end.
+    const Vec3 c = rig.cam->position;
+    crosser.position = c + (target.position - c) * 0.75 + Vec3{0, 0, -1000};
+    for (int frame = 0; frame < 10; ++frame) {
+        ChaseOneFrame(rig, target, {});
+        crosser.position = crosser.position + Vec3{0, 0, 200};
+        EXPECT_EQ(rig.cam->chasing, target.handle) << "frame " << frame;
+    }
+    EXPECT_EQ(rig.cam->position.z, 0) << "the crossing body carried the camera off";
+}
+
 TEST(Motion, AFastStepStopsAtTheSphereInsteadOfJumpingIntoIt) {
     Rig rig;
     Object& body = rig.scene.AddObject(Object{});
