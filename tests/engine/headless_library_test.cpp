@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 
 #include "engine/state_engine.h"
 #include "state3d/testing.h"
@@ -12,8 +13,9 @@
 namespace {
 
 TEST(HeadlessLibrary, LoadsAWorldAndRidesWithoutADisplay) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "state3d-headless-test";
-    std::filesystem::create_directories(dir);
+    char pattern[] = "/tmp/state3d-headless-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern, previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     std::ofstream("w.wld") << "state3d-world 1\n"
                               "object Mercury sphere radius 10 segments 8 texture m.png clearance 2 at 1000 0 0\n"
@@ -32,6 +34,7 @@ TEST(HeadlessLibrary, LoadsAWorldAndRidesWithoutADisplay) {
     STATE_camera_get_location(cam, &x, &y, &z);
     EXPECT_DOUBLE_EQ(x, 980) << "stopped at Mercury's clearance";
     EXPECT_EQ(STATE_object_get_object_using_name("mercury"), STATE_object_get_object_using_name("Mercury"));
+    std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
 }
 
