@@ -172,3 +172,21 @@ TEST_F(WorldFileTest, ManyErrorsAreCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worlds shipped beside the program read cleanly: no error, and every
+// texture they name is in the texture folder.
+TEST(ShippedWorlds, LoadWithoutErrorsOrMissingTextures) {
+    const std::string run = KRETSORA_RUN_DIR;
+    for (const char* world : {"3DKretsora.wld", "3DKretsorasmall.wld"}) {
+        const std::string path = run + "/" + world;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
+        EXPECT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+        EXPECT_TRUE(out.warnings.empty()) << out.warnings.front();
+        EXPECT_NE(out.scene.CameraNamed("camera"), 0) << world;
+    }
+}
+
+}  // namespace
