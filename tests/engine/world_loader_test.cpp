@@ -74,18 +74,18 @@ struct Broken {
     const char* mentions;  // a word of the reason
 };
 
-class BrokenWorld : public ::testing::TestWithParam<Broken> {};
+class BrokenWorld : public EngineTest, public ::testing::WithParamInterface<Broken> {};
 
-TEST_P(BrokenWorld, LoadsNothingAndSaysWhereAndWhy) {
+// Through the engine's own operation, as the program loads a world.
+TEST_P(BrokenWorld, LoadsNothingAndLogsWhereAndWhy) {
     const Broken& b = GetParam();
-    const LoadOutcome out = ParseWorld(b.text, "bad.wld", "");
-    EXPECT_FALSE(out.ok);
-    EXPECT_TRUE(out.scene.Objects().empty() && out.scene.Lights().empty() && out.scene.Cameras().empty());
-    ASSERT_FALSE(out.errors.empty());
-    const std::string& msg = out.errors.front();
+    Write("bad.wld", b.text);
+    EXPECT_NE(STATE_engine_load_world("bad.wld", "", "Bitmaps", 0), 0);
+    EXPECT_NE(STATE_engine_is_engine_empty(), 0) << "nothing loaded";
+    const std::string log = Read("error.log");
     const std::string where = b.line > 0 ? "bad.wld:" + std::to_string(b.line) + ": " : "bad.wld: ";
-    EXPECT_EQ(msg.rfind(where, 0), 0u) << msg;
-    EXPECT_NE(msg.find(b.mentions), std::string::npos) << msg;
+    EXPECT_EQ(log.rfind(where, 0), 0u) << log;
+    EXPECT_NE(log.substr(0, log.find('\n')).find(b.mentions), std::string::npos) << log;
 }
 
 const std::string kSphere = "object B sphere radius 1 segments 8 texture b.png";
