@@ -256,6 +256,11 @@ TEST_F(Api, ObjectsPlaceTiltSpinScaleAndHide) {
     EXPECT_NEAR((o.orientation.Column(0) - pole).Length(), 0, 1e-12) << "spinning about the poles keeps them";
     STATE_object_set_physics_rotation(tellus, 0, 5, 5, 5);
     EXPECT_EQ(o.spin.x, 0) << "flag 0 stops the spin";
+    // A further turn is about the object's own y axis, which it leaves in place.
+    const state3d::Vec3 localY = o.orientation.Column(1);
+    STATE_object_rotate_y(tellus, 15, 1);
+    EXPECT_NEAR((o.orientation.Column(1) - localY).Length(), 0, 1e-12);
+    EXPECT_GT((o.orientation.Column(0) - pole).Length(), 0.2);
 
     double s[3] = {0.5, 0.5, 0.5};
     STATE_object_set_scale(tellus, s);
