@@ -53,6 +53,7 @@ TEST_F(Api, FailedLoadKeepsTheWorldAndLogsWhy) {
     EXPECT_NE(STATE_engine_load_world("broken.wld", "", "Bitmaps", 0), 0);
     EXPECT_NE(Read("error.log").find("broken.wld:3: unknown keyword 'planet'"), std::string::npos) << Read("error.log");
     EXPECT_EQ(Obj("X"), 0) << "nothing of the broken world loaded";
+    ASSERT_EQ(STATE_engine_is_engine_empty(), 0) << "the old world is gone";
     EXPECT_EQ(World().FindObject(tellus)->position.z, 3) << "the old world stays as it was";
     EXPECT_EQ(renderer.releases, 0);
 
