@@ -9,6 +9,7 @@
 
 #include "engine/state_engine.h"
 #include "state3d/engine.h"
+#include "state3d/error_log.h"
 #include "state3d/render/renderer.h"
 #include "state3d/testing.h"
 
@@ -47,7 +48,10 @@ double Share(double v) { return std::clamp(v, 0.0, 0.9); }
 
 STATE_API std::int32_t STATE_engine_load_world(const char* file, const char* world_folder,
                                                const char* bitmaps_folder, std::int32_t) {
-    if (file == nullptr || *file == '\0') return 1;
+    if (file == nullptr || *file == '\0') {
+        state3d::WriteErrorLog({"no world file was named"});
+        return 1;
+    }
     // The world folder, when given, holds the file; the texture folder is
     // relative to the working directory either way.
     std::string path = Text(world_folder);

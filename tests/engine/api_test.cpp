@@ -60,6 +60,7 @@ TEST_F(Api, FailedLoadKeepsTheWorldAndLogsWhy) {
     EXPECT_NE(STATE_engine_load_world("absent.wld", "", "Bitmaps", 0), 0);
     EXPECT_NE(Read("error.log").find("absent.wld"), std::string::npos);
     EXPECT_NE(STATE_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_NE(Read("error.log").find("no world file"), std::string::npos);
 }
 
 TEST_F(Api, AnUnwritableLogDoesNotChangeTheResult) {
