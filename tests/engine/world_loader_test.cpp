@@ -1,6 +1,8 @@
 // The world file reader: a good world in full, and every kind of broken one.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/state_engine.h"
 #include "state3d/world_loader.h"
 #include "tests/engine/core_fixture.h"
@@ -128,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(WorldLoader, DamagedFilesAreEitherWholeOrRefused) {
+    // A good world with bytes overwritten, dropped or doubled at random:
+    // every result is a complete world or a refusal with a reason.
+    std::mt19937 random(2024);
+    const std::string good = kSmallWorld;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = good;
+        for (int k = 0, n = 1 + int(random() % 4); k < n; ++k) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+                case 0: text[at] = char(random() % 256); break;
+                case 1: text.erase(at, 1 + random() % 8); break;
+                default: text.insert(at, text.substr(at, 1 + random() % 8)); break;
+            }
+        }
+        const LoadOutcome out = ParseWorld(text, "w", "");
+        if (out.ok) {
+            EXPECT_TRUE(out.errors.empty());
+        } else {
+            EXPECT_FALSE(out.errors.empty()) << text;
+            EXPECT_TRUE(out.scene.Objects().empty() && out.scene.Lights().empty()) << text;
+        }
+    }
+}
+
 TEST(WorldLoader, TextureNamesMustStayInTheFolder) {
     struct Case {
         const char* name;
@@ -136,7 +163,8 @@ TEST(WorldLoader, TextureNamesMustStayInTheFolder) {
     const Case cases[] = {{"a.png", true},           {"sub/a.png", true},   {"a..b.png", true},
                           {"./a.png", true},          {"", false},           {"../a.png", false},
                           {"sub/../../a.png", false}, {"sub/..", false},     {"/a.png", false},
-                          {"C:a.png", false},         {"sub\\a.png", false}, {"sub/", false}};
+                          {"C:a.png", false},         {"sub\\a.png", false}, {"sub/", false},
+                          {"a\tb.png", false},        {"a\x7f.png", false}};
     for (const Case& c : cases) EXPECT_EQ(IsSafeTextureName(c.name), c.safe) << c.name;
 }
 
