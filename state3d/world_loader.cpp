@@ -52,19 +52,19 @@ std::string Quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
 // The key–value words of one statement.
 enum class Arity { Flag, Word, One, Three };
-struct KeySpec {
+struct KeyRule {
     std::string_view key;
     Arity arity;
 };
 
-const std::vector<KeySpec> kSphereKeys = {{"radius", Arity::One},    {"segments", Arity::One},
+const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments", Arity::One},
                                           {"texture", Arity::Word},  {"clearance", Arity::One},
                                           {"at", Arity::Three},      {"opacity", Arity::One},
                                           {"emissive", Arity::Flag}};
-const std::vector<KeySpec> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
+const std::vector<KeyRule> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
                                         {"texture", Arity::Word}, {"at", Arity::Three}, {"opacity", Arity::One}};
-const std::vector<KeySpec> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}};
-const std::vector<KeySpec> kCameraKeys = {{"at", Arity::Three}, {"zoom", Arity::One}, {"look", Arity::Three}};
+const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}};
+const std::vector<KeyRule> kCameraKeys = {{"at", Arity::Three}, {"zoom", Arity::One}, {"look", Arity::Three}};
 
 int WordCount(Arity a) { return a == Arity::Flag ? 0 : a == Arity::Three ? 3 : 1; }
 
@@ -119,16 +119,16 @@ private:
     }
 
     // Reads `words[from..]` as keys with their values; every key at most once.
-    bool ReadKeys(const std::vector<std::string_view>& words, std::size_t from, const std::vector<KeySpec>& specs,
+    bool ReadKeys(const std::vector<std::string_view>& words, std::size_t from, const std::vector<KeyRule>& rules,
                   Values& values) {
         for (std::size_t i = from; i < words.size();) {
             const std::string_view key = words[i];
-            const KeySpec* spec = nullptr;
-            for (const KeySpec& s : specs)
-                if (s.key == key) spec = &s;
-            if (spec == nullptr) return Error("unknown key " + Quoted(key) + " in " + Quoted(words[0]));
+            const KeyRule* rule = nullptr;
+            for (const KeyRule& s : rules)
+                if (s.key == key) rule = &s;
+            if (rule == nullptr) return Error("unknown key " + Quoted(key) + " in " + Quoted(words[0]));
             if (values.count(key) != 0) return Error("key " + Quoted(key) + " given twice");
-            const std::size_t n = std::size_t(WordCount(spec->arity));
+            const std::size_t n = std::size_t(WordCount(rule->arity));
             if (n > 0 && i + n >= words.size())
                 return Error("key " + Quoted(key) + " needs " + std::to_string(n) + " value(s)");
             std::vector<std::string_view> v(words.begin() + std::ptrdiff_t(i + 1),
