@@ -23,6 +23,10 @@ QWindow* WindowWithId(std::uintptr_t id, const QWindow* except) {
 
 }  // namespace
 
+void GlWindow::exposeEvent(QExposeEvent*) {
+    if (isExposed()) exposed_();
+}
+
 FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kPoolSize) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -40,7 +44,7 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     waiting_.clear();
     QWindow* parent = WindowWithId(windowId, nullptr);
     if (!parent) return nullptr;
-    auto* window = new QWindow(parent);
+    auto* window = new GlWindow(parent, [this] { PresentDue(); });
     window->setSurfaceType(QSurface::OpenGLSurface);
     window->setFormat(context_.Context()->format());
     // The picture only shows; clicks and keys belong to the program's window.
@@ -102,6 +106,9 @@ void FramePresenter::Queue() {
         waiting_.pop_front();
         ++dropped_;
     }
+    // After a pause the old arrivals say nothing about the pace to come.
+    using namespace std::chrono_literals;
+    if (!arrivals_.empty() && Clock::now() - arrivals_.back() > 150ms) arrivals_.clear();
     arrivals_.push_back(Clock::now());
     if (arrivals_.size() > 4) arrivals_.pop_front();
     Schedule();
@@ -118,7 +125,7 @@ FramePresenter::Clock::duration FramePresenter::Period() const {
 }
 
 void FramePresenter::Schedule() {
-    if (waiting_.empty()) return;
+    if (waiting_.empty() || (window_ && !window_->isExposed())) return;
     const auto due = lastShown_ + Period();
     const auto now = Clock::now();
     if (now >= due) {
@@ -138,10 +145,13 @@ void FramePresenter::PresentDue() {
 }
 
 void FramePresenter::Present() {
+    // Until the window is on screen the frames wait; its exposure brings
+    // them on (GlWindow), and the queue keeps only the newest.
+    if (window_ && !window_->isExposed()) return;
     const int index = waiting_.front();
     waiting_.pop_front();
     lastShown_ = Clock::now();
-    if (!window_ || !window_->isExposed() || !context_.MakeCurrent(window_)) {
+    if (!window_ || !context_.MakeCurrent(window_)) {
         ++dropped_;
         return;
     }
@@ -150,8 +160,11 @@ void FramePresenter::Present() {
     const QSize target = window_->size() * window_->devicePixelRatio();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
+    // Smooth scaling costs a software renderer a third of the frame; there
+    // the pixels are simply repeated.
+    const GLenum filter = context_.IsSoftware() ? GL_NEAREST : GL_LINEAR;
     gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
-                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                         GL_COLOR_BUFFER_BIT, filter);
     context_.Context()->swapBuffers(window_);
     presented_.push_back(Milliseconds(Clock::now()));
     if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);

@@ -21,9 +21,23 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace state3d::render {
+
+// The native child window the frames are shown in; tells when it comes on
+// screen, so frames that waited for it are shown at once.
+class GlWindow : public QWindow {
+public:
+    GlWindow(QWindow* parent, std::function<void()> exposed) : QWindow(parent), exposed_(std::move(exposed)) {}
+
+protected:
+    void exposeEvent(QExposeEvent*) override;
+
+private:
+    std::function<void()> exposed_;
+};
 
 class FramePresenter : public QObject {
 public:

@@ -4,7 +4,11 @@ namespace state3d::render {
 
 namespace {
 
-// Positions and normals go to eye space; lights arrive in eye space too.
+// Lighting is worked out per vertex: a software renderer spends most of a
+// frame on its pixels, and the spheres are fine enough for smooth shading.
+// No light: the texture at full brightness. Lights: diffuse from each
+// light's place, so the far side goes dark. A flat ring is lit on both faces
+// and never goes black edge-on. Haze brightens the rim of atmosphere layers.
 const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,57 +16,48 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat4 uModelView;
 uniform mat3 uNormalMatrix;
-out vec3 vEyePosition;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vEyePosition = (uModelView * vec4(aPosition, 1.0)).xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-}
-)";
-
-// No light: the texture at full brightness. Lights: diffuse from each
-// light's place, so the far side goes dark. A flat ring is lit on both faces
-// and never goes black edge-on. Haze brightens the rim of atmosphere layers.
-const char* kSurfaceFragment = R"(#version 330 core
-in vec3 vEyePosition;
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
 uniform int uLightCount;
 uniform vec3 uLightPosition[4];
 uniform vec3 uLightColor[4];
 uniform float uAmbient;
-uniform float uOpacity;
 uniform bool uTwoSided;
 uniform float uHaze;
-uniform vec3 uHazeColor;
-out vec4 fragColor;
+out vec3 vLight;
+out float vGlow;
+out vec2 vUv;
 void main() {
-    vec4 texel = texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
+    vec3 eyePosition = (uModelView * vec4(aPosition, 1.0)).xyz;
+    vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 light = vec3(1.0);
     if (uLightCount > 0) {
         light = vec3(uAmbient);
         for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = normalize(uLightPosition[i] - vEyePosition);
-            float d = dot(n, toLight);
+            float d = dot(n, normalize(uLightPosition[i] - eyePosition));
             d = uTwoSided ? 0.55 + 0.45 * abs(d) : max(d, 0.0);
             light += uLightColor[i] * d;
         }
         light = min(light, vec3(1.0));
     }
-    vec3 color = texel.rgb * light;
-    float alpha = texel.a * uOpacity;
-    if (uHaze > 0.0) {
-        float rim = 1.0 - abs(dot(n, normalize(-vEyePosition)));
-        float glow = uHaze * rim * rim * rim;
-        color = mix(color, uHazeColor * light, glow);
-        alpha = max(alpha, glow);
-    }
-    fragColor = vec4(color, alpha);
+    vLight = light;
+    float rim = 1.0 - abs(dot(n, normalize(-eyePosition)));
+    vGlow = uHaze * rim * rim * rim;
+    vUv = aUv;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSurfaceFragment = R"(#version 330 core
+in vec3 vLight;
+in float vGlow;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uOpacity;
+uniform vec3 uHazeColor;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec3 color = mix(texel.rgb, uHazeColor, vGlow) * vLight;
+    fragColor = vec4(color, max(texel.a * uOpacity, vGlow));
 }
 )";
 

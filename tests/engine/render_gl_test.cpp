@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -46,10 +47,11 @@ struct Frame {
     }
 };
 
+// Runs the event loop for `ms`, asleep while nothing happens.
 void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 class RenderGlTest : public ::testing::Test {
