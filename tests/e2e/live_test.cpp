@@ -1,0 +1,423 @@
+// The real program as a person uses it: started from a folder with the
+// worlds, on an X server of the test's own, driven with mouse clicks at the
+// places of the window's design, and judged by what the screen shows and by
+// what ends up in "Kretsi.ini".
+//
+// Where the controls lie is read from a window built here with the same
+// design (it also renders what the facts panel must look like for each
+// body); what the 3D view must show is judged by its content: stars as many
+// small separate spots on black, a chosen body as a large area of its
+// texture's colour in the middle of the screen.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "assets/texts.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/live_program.h"
+#include "toolkit/controls.h"
+#include "toolkit/radio_group.h"
+#include "toolkit/track_bar.h"
+
+namespace {
+
+const QString kRunDir = QStringLiteral(KRETSORA_RUN_DIR);
+const QString kProgram = kRunDir + "/kretsora3d";
+
+constexpr int kStartMs = 90000;   // a start under llvmpipe on a loaded machine
+constexpr int kSeeMs = 30000;     // for something to appear on the screen
+constexpr int kBoxMs = 15000;     // for a box to open or close
+
+// The facts panel's picture of each body index, by control name.
+constexpr std::array<const char*, 20> kPictureOf = {
+    "sun",  "mercury", "Venus", "tellus",    "Mars",     "Moon", "Jupiter", "Saturn",  "Uranus", "Neptune",
+    "Pluto", "io",     "europa", "ganymedes", "callisto", "rhea", "titan",   "japetus", "triton", "charon"};
+
+// The radio items of the object choice for a few bodies.
+constexpr int kTourItem = 0, kJupiterItem = 7;
+constexpr int kSun = 0, kMercury = 1, kVenus = 2, kEarth = 3, kJupiter = 6;
+
+// Chromaticity: the share of red and of green in a colour, which light and
+// shade change far less than brightness.
+struct Tint {
+    double red = 0, green = 0;
+};
+Tint TintOf(double r, double g, double b) {
+    const double sum = std::max(1.0, r + g + b);
+    return {r / sum, g / sum};
+}
+double Distance(Tint a, Tint b) { return std::hypot(a.red - b.red, a.green - b.green); }
+
+Tint TextureTint(const QString& file) {
+    const QImage texture = QImage(file).convertToFormat(QImage::Format_RGB32);
+    const live::AreaLook look = live::LookAt(texture, texture.rect());
+    return TintOf(look.meanRed, look.meanGreen, look.meanBlue);
+}
+
+// Mean difference of the grey levels of two equally sized images, 0..255.
+double GreyDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (double(a.width()) * a.height());
+}
+
+class LiveTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        if (!QFile::exists(kProgram) || !QFile::exists(kRunDir + "/3DKretsora.wld"))
+            GTEST_SKIP() << "the program or its worlds are not built";
+        const QString why = display_.Start();
+        if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(live::LinkWorlds(kRunDir, QDir::currentPath()));
+        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+    }
+    void TearDown() override {
+        program_.reset();
+        FormTest::TearDown();
+    }
+
+    // The design window, made once the test's settings file is in place
+    // (the window reads it), at the screen's size and in the program's style,
+    // shown so that the groups lay out their items.
+    TKretsoraForm& Design() {
+        if (!form) {
+            QApplication::setStyle(QStringLiteral("Fusion"));
+            MakeForm();
+            form->setGeometry(0, 0, live::kScreenWidth, live::kScreenHeight);
+            form->show();
+            QCoreApplication::processEvents();
+        }
+        return *form;
+    }
+    QRect AreaOf(QWidget* w) { return {w->mapTo(&Design(), QPoint(0, 0)), w->size()}; }
+
+    // Starts the program and waits for its scene, answering the start boxes.
+    void StartProgram() {
+        Design();
+        ASSERT_TRUE(program_->Start());
+        ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start";
+    }
+
+    void Click(QWidget* w, QPoint at = {-1, -1}) {
+        if (at.x() < 0) at = w->rect().center();
+        display_.Click(w->mapTo(&Design(), at));
+    }
+    // On the item's round mark: only the mark and the caption take clicks.
+    void ClickItem(TRadioGroup* group, int item) {
+        QWidget* button = group->Button(item);
+        Click(button, {8, button->height() / 2});
+    }
+    // A click on a track bar's groove at a share of its width: a page step
+    // towards that point. Only the groove itself takes such clicks.
+    void ClickGroove(TTrackBar* bar, double along) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = opt.sliderValue = bar->value();
+        opt.tickPosition = bar->tickPosition();
+        opt.tickInterval = bar->tickInterval();
+        opt.pageStep = bar->pageStep();
+        opt.subControls = QStyle::SC_All;
+        const int x = int(bar->width() * along);
+        for (int y = 0; y < bar->height(); ++y)
+            if (bar->style()->hitTestComplexControl(QStyle::CC_Slider, &opt, {x, y}, bar) == QStyle::SC_SliderGroove)
+                return Click(bar, {x, y});
+        ADD_FAILURE() << "no groove found on " << bar->objectName().toStdString();
+    }
+
+    // Waits for a box of the program and answers it with its default button.
+    bool AnswerNextBox() {
+        if (!live::WaitUntil([&] { return display_.AnswerBox(); }, kBoxMs)) return false;
+        return live::WaitUntil([&] { return display_.TopWindows(live::kBoxTitle).isEmpty(); }, kBoxMs);
+    }
+
+    // Polls screenshots until one satisfies `seen`; gives the last one taken.
+    QImage WaitForScreen(const std::function<bool(const QImage&)>& seen, int ms = kSeeMs) {
+        QImage shot;
+        live::WaitUntil([&] { return seen(shot = display_.Screenshot()); }, ms, 200);
+        return shot;
+    }
+
+    // ---- the facts panel ----
+
+    // What the panel must look like with this body chosen, as the design
+    // draws it: its name, its text and its picture over the star field.
+    const QImage& ExpectedFacts(int body) {
+        auto found = expectedFacts_.find(body);
+        if (found != expectedFacts_.end()) return found->second;
+        TKretsoraForm& f = Design();
+        for (const char* name : kPictureOf) f.findChild<TImage*>(name)->hide();
+        f.findChild<TImage*>(kPictureOf[body])->show();
+        f.Name->setText(QString::fromUtf8(texts::kBodyFacts[body].name));
+        f.Name->adjustSize();
+        f.rolltext->setText(QString::fromUtf8(texts::kBodyFacts[body].text));
+        const bool settingsShown = f.Panelpref->isVisible();  // it would cover the panel's left part
+        f.Panelpref->hide();
+        QImage design = f.grab(AreaOf(f.GBobj)).toImage().convertToFormat(QImage::Format_RGB32);
+        f.Panelpref->setVisible(settingsShown);
+        return expectedFacts_[body] = design;
+    }
+
+    // The body whose facts the panel of this screenshot is closest to.
+    int FactsShown(const QImage& shot) {
+        const QRect panel = AreaOf(Design().GBobj);
+        const QImage seen = shot.copy(panel);
+        int closest = -1;
+        double best = 1e9;
+        for (int body = 0; body < int(kPictureOf.size()); ++body) {
+            const double d = GreyDifference(seen, ExpectedFacts(body));
+            if (d < best) best = d, closest = body;
+        }
+        return closest;
+    }
+
+    // Whether the white strokes of a label's text, as the design draws it
+    // for this body, are white on the screen: another text's strokes miss.
+    bool TextShown(const QImage& shot, int body, QLabel* label) {
+        const QImage& expected = ExpectedFacts(body);
+        const QRect panel = AreaOf(Design().GBobj);
+        const QRect area = AreaOf(label);
+        int strokes = 0, hits = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(expected.pixel(x - panel.left(), y - panel.top())) < 230) continue;
+                ++strokes;
+                hits += qGray(shot.pixel(x, y)) > 180;
+            }
+        return strokes > 20 && hits >= strokes * 0.9;
+    }
+
+    // Keeps a screenshot for a look at what went wrong, in the folder that
+    // KRETSORA_SHOTS names, if set.
+    void Keep(const QImage& image, const QString& name) {
+        const QString folder = qEnvironmentVariable("KRETSORA_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        const QString test = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+        image.save(folder + "/" + QString(test).replace('/', '_') + "-" + name + ".png");
+    }
+
+    // The panel shows this body's name, text and picture.
+    testing::AssertionResult FactsOf(const QImage& shot, int body) {
+        Keep(shot, "facts-seen");
+        Keep(ExpectedFacts(body), "facts-expected");
+        const int shown = FactsShown(shot);
+        if (shown != body)
+            return testing::AssertionFailure() << "the facts panel looks like body " << shown << "'s, not " << body << "'s";
+        ExpectedFacts(body);  // the design's labels now hold this body's texts
+        if (!TextShown(shot, body, Design().Name)) return testing::AssertionFailure() << "the name is not shown";
+        if (!TextShown(shot, body, Design().rolltext)) return testing::AssertionFailure() << "the fact text is not shown";
+        return testing::AssertionSuccess();
+    }
+
+    // ---- the 3D view ----
+
+    // The part of the screen no panel covers.
+    QRect OpenView() { return {0, AreaOf(Design().Panelmenu).bottom() + 20, live::kScreenWidth, 0}; }
+    QRect View() {
+        QRect r = OpenView();
+        r.setBottom(live::kScreenHeight - 1);
+        return r;
+    }
+    static QRect Middle() {
+        return {live::kScreenWidth / 2 - 60, live::kScreenHeight / 2 - 60, 120, 120};
+    }
+    // A body of this texture's colour covers the middle of the screen and a
+    // good part of the whole view.
+    bool BodyFillsView(const QImage& shot, const QString& texture) {
+        const live::AreaLook middle = live::LookAt(shot, Middle());
+        const live::AreaLook view = live::LookAt(shot, View());
+        return middle.lit > 0.95 && view.lit > 0.15 &&
+               Distance(TintOf(middle.meanRed, middle.meanGreen, middle.meanBlue), TextureTint(texture)) < 0.04;
+    }
+
+    // ---- settings ----
+
+    void Save() {
+        Click(Design().ButtonSave);  // "Spara ändringar"
+        ASSERT_TRUE(AnswerNextBox()) << "no message after saving";
+    }
+    static QByteArray FileOf(const std::vector<int>& values) {
+        QByteArray bytes;
+        for (int v : values) bytes += QByteArray::number(v) + "\r\n";
+        return bytes;
+    }
+
+    live::LiveDisplay display_;
+    std::unique_ptr<live::LiveProgram> program_;
+    std::map<int, QImage> expectedFacts_;
+};
+
+// The settings the program holds after a start without a settings file, in
+// the file's line order: the design's controls with the light world's rules.
+const std::vector<int> kNoFileValues = {1, 1, 0, 0, 1, 1, 0, 1000, 75, 90, 1, 20, 0};
+
+TEST_F(LiveTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
+    StartProgram();
+
+    // No settings file names a body, so the Sun is the target; with "Visa
+    // alla objekt" on "Nej" and the Sun itself hidden, the view holds the
+    // star field alone: many small separate spots on black.
+    const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
+    const live::AreaLook view = live::LookAt(shot, View());
+    EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
+    EXPECT_LT(view.lit, 0.05) << "the view is not mostly black space";
+    EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
+
+    EXPECT_TRUE(FactsOf(shot, kSun));
+    // The Sun's picture is animated: it changes while nothing else is done.
+    const QRect sun = AreaOf(Design().sun);
+    const live::AreaLook sunLook = live::LookAt(shot, sun);
+    EXPECT_GT(sunLook.meanRed, sunLook.meanBlue + 40) << "the Sun's picture is not yellow";
+    EXPECT_FALSE(WaitForScreen([&](const QImage& s) { return live::Changed(s, shot, sun) > 0.02; }, 10000).isNull());
+    EXPECT_GT(live::Changed(display_.Screenshot(), shot, sun), 0.0) << "the Sun's picture does not move";
+
+    // Nothing is written without the user's save.
+    EXPECT_FALSE(QFile::exists("Kretsi.ini"));
+}
+
+TEST_F(LiveTest, ChoosingJupiterFliesThereAndShowsItsFacts) {
+    StartProgram();
+    ClickItem(Design().RGobj, kJupiterItem);
+
+    const QString texture = kRunDir + "/Bitmaps/jupiter_s.png";  // the light world's
+    const QImage shot = WaitForScreen([&](const QImage& s) { return BodyFillsView(s, texture); });
+    EXPECT_TRUE(BodyFillsView(shot, texture)) << "Jupiter does not fill the middle of the view";
+    EXPECT_TRUE(FactsOf(shot, kJupiter));
+}
+
+TEST_F(LiveTest, TheTourShowsTheBodiesInTheirOrder) {
+    StartProgram();
+    ClickItem(Design().RGobj, kTourItem);  // "Besök alla": from the Sun the tour begins at Mercury
+
+    // Every body the panel shows, in the order they appear.
+    std::vector<int> shown;
+    live::WaitUntil(
+        [&] {
+            const int body = FactsShown(display_.Screenshot());
+            if (shown.empty() || shown.back() != body) shown.push_back(body);
+            return shown.size() >= 4 || (shown.size() == 3 && shown.back() == kEarth);
+        },
+        120000, 200);
+    // The first look may still catch the Sun, before the click's pass.
+    if (!shown.empty() && shown.front() == kSun) shown.erase(shown.begin());
+    EXPECT_EQ(shown, (std::vector<int>{kMercury, kVenus, kEarth}));
+}
+
+TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
+    StartProgram();
+    TKretsoraForm& f = Design();
+    Click(f.Button5);                 // "Visa inställningar"
+    ClickGroove(f.ModelScale, 0.1);   // a page (9) down from 75
+    ClickGroove(f.ZoomScale, 0.95);   // a page (14) up from 90
+    Save();
+    std::vector<int> saved = kNoFileValues;
+    saved[8] = 66;
+    saved[9] = 104;
+    const QByteArray file = FileOf(saved);
+    ASSERT_EQ(live::ReadFile("Kretsi.ini"), file);
+
+    Click(f.Button6);  // "Stäng"
+    Click(f.Button1);  // "Avsluta"
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "\"Avsluta\" did not end the program";
+
+    // The second start shows the saved values in the settings panel, and
+    // saving them unchanged writes the same file.
+    program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+    StartProgram();
+    Click(f.Button5);
+    f.Panelpref->show();
+    const QImage shot = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    for (auto [label, old, now] : {std::tuple{f.ModelLabel, "(75)", "(66)"}, std::tuple{f.ZoomLabel, "(90)", "(104)"}}) {
+        // The value label as the design draws it with the saved value.
+        QString caption = label->text();
+        label->setText(caption.replace(old, now));
+        label->adjustSize();
+        const QImage expected = f.grab(AreaOf(label)).toImage();
+        EXPECT_LT(GreyDifference(shot.copy(AreaOf(label)), expected.convertToFormat(QImage::Format_RGB32)), 8)
+            << "the label does not read " << caption.toStdString();
+    }
+    Save();
+    EXPECT_EQ(live::ReadFile("Kretsi.ini"), file);
+}
+
+TEST_F(LiveTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
+    StartProgram();
+    TKretsoraForm& f = Design();
+    Click(f.Button5);
+    const QRect atmos = AreaOf(f.RGAtmos);
+    // In the light world "Visa atmosfär" is disabled: its texts are grey.
+    const QImage light = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+
+    ClickItem(f.RGWorld, 0);  // "Ja (Snabb dator)"
+    ASSERT_TRUE(AnswerNextBox()) << "no question";     // Yes: save and start again
+    ASSERT_TRUE(AnswerNextBox()) << "no save message";
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the first program did not end";
+    std::vector<int> saved = kNoFileValues;
+    saved[10] = 0;
+    EXPECT_EQ(live::ReadFile("Kretsi.ini"), FileOf(saved));
+
+    const qint64 second = program_->WaitForScene(kStartMs, program_->Pid());
+    ASSERT_GT(second, 0) << "no new program started";
+    EXPECT_EQ(program_->StartedWindows().size(), 1) << "not exactly one program runs";
+    EXPECT_TRUE(QFile::exists(QString("/proc/%1").arg(second)));
+
+    // In the detailed world the atmospheres can be chosen: the same group's
+    // texts are now white.
+    Click(f.Button5);
+    const QImage detailed = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    EXPECT_GT(live::LookAt(detailed, atmos).white, live::LookAt(light, atmos).white + 0.01)
+        << "\"Visa atmosfär\" is not enabled after the switch";
+}
+
+// ---- settings files that are not settings ----
+
+struct BadFile {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+class BadSettingsTest : public LiveTest, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSettingsTest, StartsAsWithoutAFileAndKeepsTheFile) {
+    const QByteArray bytes = GetParam().bytes();
+    WriteSettings(bytes);
+    StartProgram();
+
+    const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
+    EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
+    EXPECT_TRUE(FactsOf(shot, kSun));
+    EXPECT_EQ(live::ReadFile("Kretsi.ini"), bytes) << "the file was changed";
+}
+
+// Bytes of a fixed pseudo-random sequence; the first is no digit, so the
+// first line cannot read as a number by chance.
+QByteArray Junk(int size) {
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (char& c : bytes) c = char((state = state * 1664525u + 1013904223u) >> 24);
+    bytes[0] = char(0xff);
+    return bytes;
+}
+QByteArray BinaryJunk() { return Junk(4096); }
+QByteArray SixMegabytesOfJunk() { return Junk(6 * 1024 * 1024); }
+QByteArray SixMegabytesOfLineEnds() { return QByteArray(6 * 1024 * 1024, '\n'); }
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSettingsTest,
+                         testing::Values(BadFile{"BinaryJunk", BinaryJunk}, BadFile{"SixMegabytesOfJunk", SixMegabytesOfJunk},
+                                         BadFile{"SixMegabytesOfLineEnds", SixMegabytesOfLineEnds}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

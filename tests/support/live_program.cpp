@@ -1,0 +1,242 @@
+#include "tests/support/live_program.h"
+
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+
+namespace live {
+
+bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QThread::msleep(pollMs);
+    }
+    return true;
+}
+
+namespace {
+
+// A pattern for xdotool that matches exactly this text.
+QString Exactly(const QString& text) {
+    QString pattern = "^";
+    for (QChar c : text) {
+        if (QStringLiteral(".[]()*+?^$|\\{}").contains(c)) pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+void EndProcess(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+}  // namespace
+
+// ---- LiveDisplay ----
+
+LiveDisplay::~LiveDisplay() { EndProcess(server_); }
+
+QString LiveDisplay::Start() {
+    for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) return QString("%1 is missing").arg(tool);
+    // The server picks a free display number and writes it on its output.
+    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                           QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
+    if (!server_.waitForStarted() || !server_.waitForReadyRead(30000)) return "no X server could start";
+    name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+    const QString info = QString::fromLocal8Bit(Run("xdpyinfo", {}));
+    if (!info.split('\n').contains(QStringLiteral("    GLX"))) return "the X server offers no OpenGL";
+    return {};
+}
+
+QProcessEnvironment LiveDisplay::Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name_);
+    env.remove("QT_QPA_PLATFORM");  // the program shows on the display, not offscreen
+    env.remove("XAUTHORITY");
+    return env;
+}
+
+QByteArray LiveDisplay::Run(const QString& program, const QStringList& args, int ms) const {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.start(program, args);
+    if (!p.waitForFinished(ms)) EndProcess(p);
+    return p.readAllStandardOutput();
+}
+
+QString LiveDisplay::Xdo(const QStringList& args) const {
+    return QString::fromLocal8Bit(Run("xdotool", args)).trimmed();
+}
+
+QImage LiveDisplay::Screenshot() const {
+    QImage shot;
+    shot.loadFromData(Run("import", {"-window", "root", "png:-"}, 30000), "PNG");
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+void LiveDisplay::Click(QPoint at) const {
+    Xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+void LiveDisplay::Key(const QString& key) const { Xdo({"key", "--clearmodifiers", key}); }
+
+QStringList LiveDisplay::TopWindows(const QString& caption) const {
+    return Xdo({"search", "--maxdepth", "1", "--onlyvisible", "--name", Exactly(caption)})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+qint64 LiveDisplay::PidOf(const QString& window) const { return Xdo({"getwindowpid", window}).toLongLong(); }
+
+bool LiveDisplay::AnswerBox() const {
+    const QStringList boxes = TopWindows(QString::fromUtf8(kBoxTitle));
+    if (boxes.isEmpty()) return false;
+    Xdo({"windowfocus", "--sync", boxes.first()});
+    Key("Return");
+    return true;
+}
+
+// ---- LiveProgram ----
+
+LiveProgram::LiveProgram(const LiveDisplay& display, QString program, QString workDir)
+    : display_(display), program_(std::move(program)), workDir_(std::move(workDir)) {}
+
+LiveProgram::~LiveProgram() {
+    // Only processes seen here, and only while they still work in this
+    // program's folder (a pid could have been reused otherwise).
+    const QString here = QFileInfo(workDir_).canonicalFilePath();
+    for (qint64 pid : seen_)
+        if (QFileInfo(QString("/proc/%1/cwd").arg(pid)).canonicalFilePath() == here) kill(pid_t(pid), SIGKILL);
+    if (process_) process_->waitForFinished(5000);
+}
+
+bool LiveProgram::Start() {
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessEnvironment(display_.Environment());
+    process_->setWorkingDirectory(workDir_);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->start(program_, {});
+    if (!process_->waitForStarted(30000)) return false;
+    pid_ = process_->processId();
+    seen_.push_back(pid_);
+    return true;
+}
+
+bool LiveProgram::Running() const { return process_ && process_->state() != QProcess::NotRunning; }
+
+bool LiveProgram::WaitForEnd(int ms) { return !process_ || process_->waitForFinished(ms); }
+
+QStringList LiveProgram::StartedWindows() const { return display_.TopWindows(QString::fromUtf8(kStartedTitle)); }
+
+qint64 LiveProgram::WaitForScene(int ms, qint64 notPid) {
+    qint64 found = 0;
+    WaitUntil(
+        [&] {
+            for (const QString& w : StartedWindows()) {
+                const qint64 pid = display_.PidOf(w);
+                if (pid > 0 && pid != notPid) found = pid;
+            }
+            if (display_.AnswerBox()) return false;  // a box of the start is still open
+            return found > 0;
+        },
+        ms, 250);
+    if (found > 0 && std::find(seen_.begin(), seen_.end(), found) == seen_.end()) seen_.push_back(found);
+    return found;
+}
+
+// ---- files ----
+
+bool LinkWorlds(const QString& runDir, const QString& workDir) {
+    for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
+        if (!QFile::link(runDir + "/" + name, workDir + "/" + name)) return false;
+    return true;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// ---- looking at screenshots ----
+
+namespace {
+
+constexpr int kLitGrey = 60;     // brighter than the black of space and panels
+constexpr int kWhiteGrey = 200;  // text and light buttons
+
+int Grey(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+}  // namespace
+
+AreaLook LookAt(const QImage& shot, const QRect& area) {
+    AreaLook look;
+    const QRect r = area & shot.rect();
+    if (r.isEmpty()) return look;
+    double red = 0, green = 0, blue = 0, lit = 0, white = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            red += qRed(c);
+            green += qGreen(c);
+            blue += qBlue(c);
+            lit += Grey(c) > kLitGrey;
+            white += Grey(c) > kWhiteGrey;
+        }
+    const double n = double(r.width()) * r.height();
+    look.meanRed = red / n;
+    look.meanGreen = green / n;
+    look.meanBlue = blue / n;
+    look.lit = lit / n;
+    look.white = white / n;
+    return look;
+}
+
+double Changed(const QImage& a, const QImage& b, const QRect& area) {
+    const QRect r = area & a.rect() & b.rect();
+    if (r.isEmpty()) return 0;
+    double changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed / (double(r.width()) * r.height());
+}
+
+int BrightSpots(const QImage& shot, const QRect& area) {
+    const QRect r = area & shot.rect();
+    std::vector<char> seen(size_t(r.width()) * r.height(), 0);
+    auto index = [&](int x, int y) { return size_t(y - r.top()) * r.width() + (x - r.left()); };
+    int spots = 0;
+    std::vector<QPoint> stack;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (seen[index(x, y)] || Grey(shot.pixel(x, y)) <= kLitGrey) continue;
+            ++spots;
+            stack.assign(1, {x, y});
+            seen[index(x, y)] = 1;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                for (QPoint n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)})
+                    if (r.contains(n) && !seen[index(n.x(), n.y())] && Grey(shot.pixel(n)) > kLitGrey) {
+                        seen[index(n.x(), n.y())] = 1;
+                        stack.push_back(n);
+                    }
+            }
+        }
+    return spots;
+}
+
+}  // namespace live

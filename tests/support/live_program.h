@@ -1,0 +1,116 @@
+// The real program on an X server of a test's own, driven like a user.
+//
+// LiveDisplay starts an Xvfb that picks a free display number itself, so
+// programs of tests running at the same time can neither cover each other's
+// windows nor take each other's clicks. It takes screenshots with `import`,
+// clicks and types with xdotool, and finds and answers the program's boxes.
+// LiveProgram starts kretsora3d in a working directory and waits for its
+// scene. Every wait polls its condition up to a generous time-out, so a slow,
+// loaded machine makes a test slower, not red.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace live {
+
+inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+inline const char* const kBoxTitle = "Kretsora i 3D v3.9";  // the caption of every box of the program
+inline const char* const kStartedTitle = "1";                // the main window's caption once the scene runs
+
+// Polls `done` every `pollMs` until it holds or `ms` have passed.
+bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs = 150);
+
+class LiveDisplay {
+public:
+    LiveDisplay() = default;
+    LiveDisplay(const LiveDisplay&) = delete;
+    LiveDisplay& operator=(const LiveDisplay&) = delete;
+    ~LiveDisplay();
+
+    // Starts the server. Gives the reason when the display cannot be had
+    // (a tool missing, no server, no OpenGL on it), empty on success.
+    QString Start();
+    QString Name() const { return name_; }
+    QProcessEnvironment Environment() const;
+
+    // Runs a tool on this display and gives its standard output.
+    QByteArray Run(const QString& program, const QStringList& args, int ms = 15000) const;
+    QString Xdo(const QStringList& args) const;
+
+    QImage Screenshot() const;  // the whole screen, empty if it could not be taken
+    void Click(QPoint at) const;
+    void Key(const QString& key) const;
+
+    // Visible top-level windows with exactly this caption (without a window
+    // manager they are the root window's children), and their owners' pids.
+    QStringList TopWindows(const QString& caption) const;
+    qint64 PidOf(const QString& window) const;
+    // Answers the first open box of the program with Return (its default
+    // button: OK or Yes). False when no box is open.
+    bool AnswerBox() const;
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+class LiveProgram {
+public:
+    // `program` runs in `workDir` on `display`.
+    LiveProgram(const LiveDisplay& display, QString program, QString workDir);
+    LiveProgram(const LiveProgram&) = delete;
+    LiveProgram& operator=(const LiveProgram&) = delete;
+    ~LiveProgram();  // ends every process it saw that still runs
+
+    bool Start();
+    qint64 Pid() const { return pid_; }
+    bool Running() const;
+    bool WaitForEnd(int ms);
+
+    // Waits until a main window with a started scene belongs to a process
+    // other than `notPid`, answering the boxes of the start (the missing 3D
+    // hardware message) on the way, and until no box is open. Gives that
+    // process's pid, 0 after the time-out. A relaunched program is found this
+    // way too; its pid is remembered so the destructor can end it.
+    qint64 WaitForScene(int ms, qint64 notPid = -1);
+
+    // The main windows with a started scene on the display.
+    QStringList StartedWindows() const;
+
+private:
+    const LiveDisplay& display_;
+    QString program_, workDir_;
+    std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;
+    std::vector<qint64> seen_;
+};
+
+// A fresh working directory's contents for the program: links to the worlds
+// and the texture folder of the run folder.
+bool LinkWorlds(const QString& runDir, const QString& workDir);
+
+QByteArray ReadFile(const QString& path);
+
+// What a person sees in a part of a screenshot.
+struct AreaLook {
+    double meanRed = 0, meanGreen = 0, meanBlue = 0;  // 0..255
+    double lit = 0;       // share of pixels brighter than a faint star's glow
+    double white = 0;     // share of near-white pixels
+};
+AreaLook LookAt(const QImage& shot, const QRect& area);
+// Share of differing pixels between the same area of two screenshots.
+double Changed(const QImage& a, const QImage& b, const QRect& area);
+// Separate bright spots (4-connected groups of lit pixels) in the area.
+int BrightSpots(const QImage& shot, const QRect& area);
+
+}  // namespace live
