@@ -1,6 +1,6 @@
 // Speed and memory of the renderer on this machine, as numbers:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" state3d_render_bench [RUN_FOLDER]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" state3d_render_bench [RUN_FOLDER [light|detailed]]
 //
 // For the light and the detailed world: the time from the load call to the
 // first frame on screen, the time per frame at 800×600 and 1600×1200, and,
@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -121,6 +122,32 @@ double FrameTimeMs(QWindow& window, int width, int height) {
     return (NowMs() - t0) / kFrames;
 }
 
+// The slowest frame when each body is first seen from close by, right
+// after the load (the frame read back, so it is finished).
+double SlowestFirstSightMs(QWindow& window) {
+    const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
+    const auto id = static_cast<STATE_window>(window.winId());
+    std::vector<std::uint8_t> rgba(800 * 600 * 4);
+    std::int32_t w, h;
+    double slowest = 0;
+    const std::pair<const char*, double> bodies[] = {{"mercury", 494}, {"tellus", 1300}, {"saturn", 12229},
+                                                     {"moon", 351}, {"titan", 263}, {"neptune", 5044}};
+    for (const auto& [name, radius] : bodies) {
+        double x = 0, y = 0, z = 0;
+        // Where the body is: put it there, at a known place, then look.
+        STATE_object_set_location(Object(name), 0, 0, 1000000);
+        STATE_object_enable(Object(name));
+        STATE_camera_set_location(camera, 2.5 * radius * 0.375, 0, 1000000);
+        STATE_camera_point_at(camera, x, y, z + 1000000);
+        const double t0 = NowMs();
+        STATE_engine_render(id, camera);
+        STATE3D_readback_last_frame(rgba.data(), static_cast<std::int64_t>(rgba.size()), &w, &h);
+        slowest = std::max(slowest, NowMs() - t0);
+        STATE_object_disable(Object(name));
+    }
+    return slowest;
+}
+
 // Load call to the first frame on screen.
 double LoadToFirstFrameMs(QWindow& window, const char* file) {
     const double t0 = NowMs();
@@ -152,11 +179,18 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s; GL context made in %.0f ms\n", STATE3D_readback_renderer_name(), NowMs() - t0);
     std::printf("window 1920x1080; three frames per 100 ms tick, as the program draws\n\n");
 
+    // "light" or "detailed" as the second argument: that world alone, so the
+    // peak memory is that of one world.
+    const std::string only = argc > 2 ? argv[2] : "";
     for (const char* file : {world::kLightWorld, world::kDetailedWorld}) {
+        if ((only == "light" && file != world::kLightWorld) || (only == "detailed" && file != world::kDetailedWorld))
+            continue;
         const double load = LoadToFirstFrameMs(window, file);
         ProgramView();
         std::printf("%s  (%d triangles)\n", file, STATE3D_readback_world_triangles());
         std::printf("  load call to first frame on screen: %7.1f ms\n", load);
+        std::printf("  slowest first close look at a body: %7.1f ms\n", SlowestFirstSightMs(window));
+        ProgramView();
         for (const auto& [w, h] : {std::pair{800, 600}, {1600, 1200}})
             std::printf("  frame time at %4dx%-4d:            %7.2f ms\n", w, h, FrameTimeMs(window, w, h));
         STATE_engine_set_resolution(800, 600, 16);

@@ -79,7 +79,7 @@ void FramePresenter::Resize(Buffer& buffer, QSize size) {
     buffer.size = size;
 }
 
-GLuint FramePresenter::NextTarget(QSize size) {
+GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
     // A buffer that is neither waiting nor the last one drawn; when all are
     // taken the oldest waiting frame gives way.
     int free = -1;
@@ -92,7 +92,9 @@ GLuint FramePresenter::NextTarget(QSize size) {
     }
     Buffer& buffer = pool_[free];
     if (buffer.size != size) Resize(buffer, size);
-    context_.Gl()->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     drawing_ = free;
     return buffer.framebuffer;
 }
@@ -102,47 +104,55 @@ void FramePresenter::Queue() {
     lastDrawn_ = drawing_;
     waiting_.push_back(drawing_);
     drawing_ = -1;
-    while (waiting_.size() > kMostWaiting) {
+    while (waiting_.size() > kMostWaiting) {  // too far behind: the oldest frame goes
         waiting_.pop_front();
         ++dropped_;
     }
-    // After a pause the old arrivals say nothing about the pace to come.
     using namespace std::chrono_literals;
-    if (!arrivals_.empty() && Clock::now() - arrivals_.back() > 150ms) arrivals_.clear();
-    arrivals_.push_back(Clock::now());
+    const auto now = Clock::now();
+    // After a pause the old arrivals say nothing about the pace to come.
+    if (!arrivals_.empty() && now - arrivals_.back() > 150ms) {
+        arrivals_.clear();
+        locked_ = paced_ = false;
+        periodMs_ = 100.0 / 3;  // the program's pace until measured
+    }
+    arrivals_.push_back(now);
     if (arrivals_.size() > 4) arrivals_.pop_front();
+    if (arrivals_.size() == 4) {
+        // Frames come in bursts of three per timer event: any four arrivals
+        // in a row span one whole interval, a third of which is the spacing.
+        // Averaged over many intervals, so the event's own jitter drops out.
+        const double span = std::chrono::duration<double, std::milli>(arrivals_.back() - arrivals_.front()).count() / 3;
+        periodMs_ = std::clamp(paced_ ? periodMs_ * 0.9 + span * 0.1 : span, 5.0, 100.0);
+        paced_ = true;
+    }
+    if (!locked_) {
+        nextSlot_ = now;
+        locked_ = true;
+    }
     Schedule();
 }
 
-FramePresenter::Clock::duration FramePresenter::Period() const {
-    using namespace std::chrono_literals;
-    // Frames come in bursts of three per timer event: any four arrivals in a
-    // row span one whole interval, so a third of it is the even spacing.
-    if (arrivals_.size() < 4) return 33ms;
-    const auto period = (arrivals_.back() - arrivals_.front()) / 3;
-    // A little faster than they arrive, so the queue drains rather than lags.
-    return std::clamp<Clock::duration>(period * 95 / 100, 5ms, 100ms);
-}
-
+// Frames are shown on a steady clock of slots one period apart, not when
+// they arrive, so the timer event's jitter does not reach the screen. The
+// clock runs a little fast; when it gets ahead of the frames, a frame is late
+// for its slot, is shown as it arrives and the clock starts again from there.
 void FramePresenter::Schedule() {
     if (waiting_.empty() || (window_ && !window_->isExposed())) return;
-    const auto due = lastShown_ + Period();
     const auto now = Clock::now();
-    if (now >= due) {
+    if (now + std::chrono::milliseconds(1) >= nextSlot_) {
+        const bool late = now - nextSlot_ > std::chrono::milliseconds(2);
         Present();
-        if (!waiting_.empty())
-            timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(Period()).count());
-        return;
+        const auto step = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(periodMs_ * 0.99));
+        nextSlot_ = (late ? now : nextSlot_) + step;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
-    if (!timer_.isActive() || timer_.remainingTime() > wait) timer_.start(static_cast<int>(wait));
+    if (waiting_.empty()) return;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSlot_ - Clock::now()).count();
+    timer_.start(static_cast<int>(std::max<long long>(wait, 0)));
 }
 
-void FramePresenter::PresentDue() {
-    if (waiting_.empty()) return;
-    if (Clock::now() >= lastShown_ + Period()) Present();
-    Schedule();
-}
+void FramePresenter::PresentDue() { Schedule(); }
 
 void FramePresenter::Present() {
     // Until the window is on screen the frames wait; its exposure brings
@@ -150,7 +160,6 @@ void FramePresenter::Present() {
     if (window_ && !window_->isExposed()) return;
     const int index = waiting_.front();
     waiting_.pop_front();
-    lastShown_ = Clock::now();
     if (!window_ || !context_.MakeCurrent(window_)) {
         ++dropped_;
         return;

@@ -4,7 +4,7 @@
 // Shown at once they would reach the screen as one; instead each frame goes
 // into a queue of frame buffers and the presenter shows them one by one, at
 // the pace they arrive on average (a third of the interval), from a timer on
-// the GUI thread. A frame is shown by scaling it into the GL window, a
+// the GUI thread, on a steady clock of slots. A frame is shown by scaling it into the GL window, a
 // native child window at the bottom of the main window's stacking order, so
 // the program's panels stay visible above it.
 #pragma once
@@ -50,9 +50,10 @@ public:
     // use; nullptr when no window of this program has the id.
     QWindow* Attach(std::uintptr_t windowId);
 
-    // The frame buffer (colour only) for the next frame, of `size`; bound
-    // for drawing. The engine's context must be current.
-    GLuint NextTarget(QSize size);
+    // The frame buffer for the next frame, of `size`, with the renderbuffer
+    // `depth` (0: none) as its depth; bound for drawing. The engine's
+    // context must be current.
+    GLuint NextTarget(QSize size, GLuint depth);
     // The frame drawn into the last NextTarget() waits for its turn.
     void Queue();
     // Shows the oldest waiting frame if its time has come.
@@ -76,7 +77,6 @@ private:
 
     void Present();
     void Schedule();
-    Clock::duration Period() const;
     void Resize(Buffer& buffer, QSize size);
     void FollowParent();
 
@@ -88,7 +88,10 @@ private:
     std::deque<int> waiting_;
     int drawing_ = -1, lastDrawn_ = -1;
     std::deque<Clock::time_point> arrivals_;
-    Clock::time_point lastShown_{};
+    double periodMs_ = 100.0 / 3;  // spacing of the slots
+    Clock::time_point nextSlot_{};
+    bool locked_ = false;           // the slots follow the frames
+    bool paced_ = false;            // periodMs_ measured since the last pause
     QTimer timer_;
     std::vector<double> presented_;
     int dropped_ = 0;

@@ -28,6 +28,10 @@ bool GlContext::Ensure() {
     if (context_ && context_->isValid()) return true;
     Destroy();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    // Mesa's software renderer starts a drawing thread per processor. For
+    // frames as small as ours three threads finish as soon and spend a good
+    // deal less CPU time waking each other; a value the user set stands.
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "3");
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(Format());
     if (!context->create()) return false;

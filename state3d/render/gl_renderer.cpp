@@ -71,7 +71,7 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
     ApplyDetail();
     // Draw every object once, small and out of sight, so that a software
     // renderer builds its drawing code for every kind of surface now.
-    if (EnsureDrawTarget(QSize(64, 64))) WarmUp(*context_.Gl(), shaders_, world_, scene);
+    if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
     context_.Gl()->glFinish();
 }
 
@@ -126,27 +126,32 @@ void GlRenderer::ApplyDetail() {
     detailDirty_ = false;
 }
 
-bool GlRenderer::EnsureDrawTarget(QSize size) {
+bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    if (size != drawSize_ || samples_ != drawSamples_) {
-        if (!drawFramebuffer_) {
-            gl.glGenFramebuffers(1, &drawFramebuffer_);
-            gl.glGenRenderbuffers(1, &drawColor_);
-            gl.glGenRenderbuffers(1, &drawDepth_);
-        }
+    if (!drawFramebuffer_) {
+        gl.glGenFramebuffers(1, &drawFramebuffer_);
+        gl.glGenRenderbuffers(1, &drawColor_);
+        gl.glGenRenderbuffers(1, &drawDepth_);
+    }
+    if (size != drawSize_ || samples_ != drawSamples_ || withColor != drawHasColor_) {
+        // Without multisampling the frames are drawn straight into the
+        // presenter's buffers, so only the depth is needed here.
+        const QSize colorSize = withColor ? size : QSize(1, 1);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
-        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, size.width(), size.height());
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, colorSize.width(),
+                                            colorSize.height());
         gl.glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
         gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.width(),
                                             size.height());
         gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, withColor ? drawColor_ : 0);
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
         drawSize_ = size;
         drawSamples_ = samples_;
+        drawHasColor_ = withColor;
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return !withColor || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
@@ -170,16 +175,22 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
 
     QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
-    if (!EnsureDrawTarget(size)) return 6;
+    if (!EnsureDrawTarget(size, samples_ > 0)) return 6;
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
-
-    // Resolve the samples into the frame that joins the queue.
-    const GLuint queued = presenter_->NextTarget(size);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, queued);
-    gl.glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
-                         GL_NEAREST);
+    if (samples_ == 0) {
+        // Straight into the queued frame, with the draw target's depth.
+        presenter_->NextTarget(size, drawDepth_);
+        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 6;
+        PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
+    } else {
+        PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
+        // Resolve the samples into the frame that joins the queue.
+        const GLuint queued = presenter_->NextTarget(size, 0);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, queued);
+        gl.glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     presenter_->Queue();
     return 0;
 }

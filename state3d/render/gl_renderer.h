@@ -36,7 +36,7 @@ public:
 private:
     bool EnsureReady(std::string& log);
     void ApplyDetail();
-    bool EnsureDrawTarget(QSize size);
+    bool EnsureDrawTarget(QSize size, bool withColor);
     bool ExtrasWanted() const;
 
     GlContext context_;
@@ -52,11 +52,12 @@ private:
     bool extrasOn_ = true;  // multisampling and anisotropic filtering, where they are cheap
     bool detailDirty_ = true;
 
-    // The frame is drawn here (with depth, multisampled when the extras are
-    // on), then copied into the presenter's queue.
+    // With multisampling the frame is drawn here, then resolved into the
+    // presenter's queue; without, only its depth buffer is used.
     GLuint drawFramebuffer_ = 0, drawColor_ = 0, drawDepth_ = 0;
     QSize drawSize_;
     int samples_ = 0, drawSamples_ = -1;
+    bool drawHasColor_ = false;
 };
 
 }  // namespace state3d::render

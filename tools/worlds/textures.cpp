@@ -93,6 +93,8 @@ QImage BodyMap(const BodySpec& body, const QString& sourceDir, QSize size, bool*
     const QImage source = ReadSource(sourceDir, body.sourceMap);
     *fromSource = !source.isNull();
     if (source.isNull()) return ProceduralMap(body.palette, SeedOf(body.name), size);
+    // No larger than the source: enlarging adds memory, not detail.
+    if (source.width() < size.width()) size = QSize(source.width(), source.width() / 2);
     return source.convertToFormat(QImage::Format_RGB32)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
