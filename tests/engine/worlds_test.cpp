@@ -1,0 +1,183 @@
+// The two shipped worlds, as the world builder writes them: what the program
+// looks up is there, and the sizes let every moon orbit clear of its planet
+// and every camera stop where the tour can move on.
+#include "engine/world_names.h"
+#include "model/body_table.h"
+#include "state3d/world_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using state3d::LoadOutcome;
+using state3d::Object;
+using state3d::ObjectKind;
+
+const fs::path kRun = KRETSORA_RUN_DIR;
+
+class ShippedWorlds : public ::testing::TestWithParam<const char*> {
+protected:
+    static LoadOutcome Load(const char* file) {
+        return state3d::LoadWorldFile((kRun / file).string(), (kRun / world::kBitmapsFolder).string());
+    }
+    static const Object& Named(const state3d::Scene& scene, const char* name) {
+        const Object* o = scene.FindObject(scene.ObjectNamed(name));
+        if (!o) throw std::runtime_error(std::string("no object ") + name);
+        return *o;
+    }
+};
+
+TEST_P(ShippedWorlds, LoadWithoutWarningsAndHoldEveryNameTheProgramUses) {
+    const LoadOutcome world = Load(GetParam());
+    ASSERT_TRUE(world.ok) << (world.errors.empty() ? "" : world.errors.front());
+    EXPECT_TRUE(world.warnings.empty()) << world.warnings.front();
+    const state3d::Scene& s = world.scene;
+    for (const BodyInfo& body : Bodies) {
+        const Object& o = Named(s, body.handleName);
+        EXPECT_EQ(o.kind, ObjectKind::Sphere) << body.handleName;
+        EXPECT_EQ(o.opacity, 1.0) << body.handleName;
+        EXPECT_DOUBLE_EQ(o.position.z, 1000000) << body.handleName;
+    }
+    EXPECT_TRUE(Named(s, "bigsun").emissive);
+    for (const char* cloud : {world::kTellusCloud, world::kVenusCloud, world::kMarsCloud}) {
+        EXPECT_LT(Named(s, cloud).opacity, 1.0) << cloud;
+        EXPECT_EQ(Named(s, cloud).kind, ObjectKind::Sphere) << cloud;
+    }
+    EXPECT_EQ(Named(s, world::kSaturnRing).kind, ObjectKind::Ring);
+    for (const char* name : world::kLightNames) {
+        const state3d::Light* light = s.FindLight(s.LightNamed(name));
+        ASSERT_NE(light, nullptr) << name;
+        EXPECT_NEAR(light->position.x, 1024, 1) << name;
+        EXPECT_NEAR(light->position.y, 768, 1) << name;
+        EXPECT_NEAR(light->position.z, 1000000, 1) << name;
+    }
+    EXPECT_NE(s.CameraNamed(world::kCameraName), 0);
+    EXPECT_GT(s.Stars().count, 0);
+}
+
+TEST_P(ShippedWorlds, SizesCompareTrulyAndTheEarthIsAtMost4450Across) {
+    const LoadOutcome world = Load(GetParam());
+    ASSERT_TRUE(world.ok);
+    const double earth = Named(world.scene, "tellus").radius;
+    EXPECT_LE(2 * earth, 4450);
+    for (const BodyInfo& body : Bodies)
+        EXPECT_NEAR(Named(world.scene, body.handleName).radius / earth, body.sizeFactor, 0.01) << body.handleName;
+    // Each cloud layer lies just outside its planet.
+    for (const auto& [cloud, planet] : {std::pair{world::kTellusCloud, "tellus"}, {world::kVenusCloud, "venus"},
+                                        {world::kMarsCloud, "mars"}}) {
+        const double ratio = Named(world.scene, cloud).radius / Named(world.scene, planet).radius;
+        EXPECT_GT(ratio, 1.0) << cloud;
+        EXPECT_LT(ratio, 1.05) << cloud;
+    }
+}
+
+// The program puts each moon at these radii from its planet's centre
+// (M the distance scale) and scales every object by M × 0.005.
+struct MoonOrbit {
+    const char* moon;
+    const char* planet;
+    double perScale;  // world units per unit of M
+    int moonBody, planetBody;
+    bool ownSize;     // the Moon's radius has no term for its own size
+};
+const MoonOrbit kOrbits[] = {
+    {"moon", "tellus", 0.384, kMoon, kEarth, false},   {"iomoon", "jupiter", 0.4, kIo, kJupiter, true},
+    {"europa", "jupiter", 0.7, kEuropa, kJupiter, true}, {"ganymedes", "jupiter", 1.2, kGanymede, kJupiter, true},
+    {"callisto", "jupiter", 2, kCallisto, kJupiter, true}, {"rhea", "saturn", 1.34, kRhea, kSaturn, true},
+    {"titan", "saturn", 2.948, kTitan, kSaturn, true},   {"japetus", "saturn", 8.04, kJapetus, kSaturn, true},
+    {"triton", "neptune", 0.354, kTriton, kNeptune, true}, {"charon", "pluto", 0.354, kCharon, kPluto, true},
+};
+
+TEST_P(ShippedWorlds, EveryMoonOrbitsClearOfItsPlanetAndRingAtEveryScale) {
+    const LoadOutcome world = Load(GetParam());
+    ASSERT_TRUE(world.ok);
+    const state3d::Scene& s = world.scene;
+    const double ring = Named(s, world::kSaturnRing).outerRadius;
+    for (int m : {2, 10, 50, 75, 100}) {
+        const double scale = m * 0.005;
+        for (const MoonOrbit& o : kOrbits) {
+            const double own = o.ownSize ? Bodies[o.moonBody].sizeFactor * 4450 : 0;
+            const double orbit = o.perScale * m + own + Bodies[o.planetBody].sizeFactor * 4450 / 3;
+            const double planet = std::string(o.planet) == "saturn" ? std::max(ring, Named(s, o.planet).radius)
+                                                                     : Named(s, o.planet).radius;
+            EXPECT_GT(orbit, (planet + Named(s, o.moon).radius) * scale) << o.moon << " at M = " << m;
+        }
+    }
+}
+
+TEST_P(ShippedWorlds, ClearancesFillTheViewAndLetTheTourMoveOn) {
+    const LoadOutcome world = Load(GetParam());
+    ASSERT_TRUE(world.ok);
+    for (const BodyInfo& body : Bodies) {
+        const Object& o = Named(world.scene, body.handleName);
+        if (body.handleName == std::string("bigsun")) continue;  // always hidden
+        ASSERT_GT(o.clearance, 1.0) << body.handleName;
+        // From the clearance sphere with a 90 degree view, the body spans a
+        // good part (a third or more) of the picture's width.
+        const double halfAngle = std::asin(1 / o.clearance);
+        EXPECT_GE(std::tan(halfAngle), 1.0 / 3) << body.handleName;
+        // The tour moves on once the camera is within about 20,000 units.
+        EXPECT_LT(o.clearance * o.radius * 0.5, 20000) << body.handleName << " at the largest scale";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWorlds, ShippedWorlds,
+                         ::testing::Values(world::kDetailedWorld, world::kLightWorld));
+
+TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
+    const LoadOutcome detailed = state3d::LoadWorldFile((kRun / world::kDetailedWorld).string(), "");
+    const LoadOutcome light = state3d::LoadWorldFile((kRun / world::kLightWorld).string(), "");
+    ASSERT_TRUE(detailed.ok && light.ok);
+    const fs::path bitmaps = kRun / world::kBitmapsFolder;
+    for (const Object& o : light.scene.Objects()) {
+        const Object* fine = detailed.scene.FindObject(detailed.scene.ObjectNamed(o.name));
+        ASSERT_NE(fine, nullptr) << o.name;
+        EXPECT_LT(o.segments, fine->segments) << o.name;
+        const QImage small((bitmaps / o.texture).string().c_str()), large((bitmaps / fine->texture).string().c_str());
+        ASSERT_FALSE(small.isNull() || large.isNull()) << o.name;
+        EXPECT_LE(small.width(), 256) << o.texture;
+        EXPECT_LE(large.width(), 1024) << fine->texture;
+        EXPECT_LE(small.width(), large.width()) << o.name;
+    }
+}
+
+TEST(WorldBuilder, WithoutPlanetMapsItMakesProceduralOnesAndStillSucceeds) {
+    const fs::path out = fs::temp_directory_path() / "state3d-world-builder-test";
+    fs::remove_all(out);
+    const std::string command = std::string(WORLD_BUILDER) + " " + out.string() + " /nonexistent-maps 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const LoadOutcome world =
+        state3d::LoadWorldFile((out / world::kDetailedWorld).string(), (out / world::kBitmapsFolder).string());
+    ASSERT_TRUE(world.ok);
+    EXPECT_TRUE(world.warnings.empty()) << "every texture was written";
+    const auto varied = [](const QImage& map) {
+        int lowest = 255, highest = 0;
+        for (int x = 0; x < map.width(); x += 7) {
+            const int v = qGray(map.pixel(x, map.height() / 3));
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        return highest - lowest > 10;
+    };
+    const QImage jupiter((out / world::kBitmapsFolder / world.scene.FindObject(world.scene.ObjectNamed("jupiter"))->texture)
+                             .string()
+                             .c_str());
+    EXPECT_TRUE(varied(jupiter)) << "a map, not a flat colour";
+    const QImage haze((out / world::kBitmapsFolder /
+                       world.scene.FindObject(world.scene.ObjectNamed(world::kVenusCloud))->texture)
+                          .string()
+                          .c_str());
+    ASSERT_TRUE(haze.hasAlphaChannel());
+    EXPECT_LT(qAlpha(haze.pixel(5, 5)), 255) << "haze lets the planet show through";
+    fs::remove_all(out);
+}
+
+}  // namespace
