@@ -177,13 +177,15 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
     if (!EnsureDrawTarget(size, samples_ > 0)) return 6;
     QOpenGLExtraFunctions& gl = *context_.Gl();
+    const PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) /
+                                               std::max(target->height(), 1)};
     if (samples_ == 0) {
         // Straight into the queued frame, with the draw target's depth.
         presenter_->NextTarget(size, drawDepth_);
         if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 6;
-        PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
+        PaintScene(gl, shaders_, world_, scene, *eye, paint);
     } else {
-        PaintScene(gl, shaders_, world_, scene, *eye, {size, haze_});
+        PaintScene(gl, shaders_, world_, scene, *eye, paint);
         // Resolve the samples into the frame that joins the queue.
         const GLuint queued = presenter_->NextTarget(size, 0);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);

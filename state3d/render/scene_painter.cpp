@@ -69,7 +69,9 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
 PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
                        const Camera& camera, const PaintSettings& settings) {
     const int w = std::max(settings.size.width(), 1), h = std::max(settings.size.height(), 1);
-    const double aspect = static_cast<double>(w) / h;
+    // The frame is stretched to fill the window, so it is drawn with the
+    // window's proportions: bodies stay round whatever the resolution.
+    const double aspect = settings.aspect > 0 ? settings.aspect : static_cast<double>(w) / h;
     gl.glViewport(0, 0, w, h);
     gl.glClearColor(0, 0, 0, 1);
     gl.glDepthMask(GL_TRUE);

@@ -14,7 +14,8 @@ namespace state3d::render {
 
 struct PaintSettings {
     QSize size;
-    double haze = 0;  // 0..1: rim glow of atmosphere layers
+    double haze = 0;    // 0..1: rim glow of atmosphere layers
+    double aspect = 0;  // width / height of the window the frame fills; 0: the frame's own
 };
 
 // How one frame went, for the benchmarks.

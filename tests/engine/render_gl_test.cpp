@@ -186,6 +186,24 @@ TEST_F(RenderGlTest, AFrameIsDrawnAtTheSetResolutionWhateverTheWindowSize) {
     }
 }
 
+TEST_F(RenderGlTest, ABodyStaysRoundOnScreenWhenTheFrameIsStretchedToTheWindow) {
+    LoadLightWorld();
+    ShowAlone("mars", 50000, 0, 1, 0, 3000);
+    // A 320×240 window showing a 400×150 frame stretches it 0.8 across and
+    // 1.6 down; the body must be drawn twice as wide as high to look round.
+    STATE_engine_set_resolution(400, 150, 16);
+    const Frame f = RenderAndRead();
+    const auto extent = [&f](int dx, int dy) {
+        int n = 0;
+        for (int x = f.width / 2, y = f.height / 2; x >= 0 && y >= 0 && x < f.width && y < f.height; x += dx, y += dy)
+            n += f.At(x, y).Brightness() > 20;
+        return n;
+    };
+    const double across = extent(1, 0) + extent(-1, 0), down = extent(0, 1) + extent(0, -1);
+    ASSERT_GT(down, 10);
+    EXPECT_NEAR(across / down, 2.0, 0.15);
+}
+
 TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
     LoadLightWorld();
     EXPECT_NE(STATE_engine_render(0, Camera()), 0) << "window id 0";

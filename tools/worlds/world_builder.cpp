@@ -30,7 +30,7 @@ struct WorldPlan {
 
 const WorldPlan kPlans[] = {
     {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000},
-    {Detail::Light, world::kLightWorld, "_s", 20, 14, 48, QSize(256, 128), QSize(128, 64), 256, 1500},
+    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
