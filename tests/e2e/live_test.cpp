@@ -70,6 +70,15 @@ double GreyDifference(const QImage& a, const QImage& b) {
     return sum / (double(a.width()) * a.height());
 }
 
+// Pixels white (text) in one of two equally sized images and not in the
+// other: none for the same text, eight for a 7 in place of a 6.
+int WhiteMismatches(const QImage& a, const QImage& b) {
+    int mismatches = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) mismatches += (qGray(a.pixel(x, y)) > 200) != (qGray(b.pixel(x, y)) > 200);
+    return mismatches;
+}
+
 class LiveTest : public FormTest {
 protected:
     void SetUp() override {
@@ -137,10 +146,15 @@ protected:
         ADD_FAILURE() << "no groove found on " << bar->objectName().toStdString();
     }
 
-    // Waits for a box of the program and answers it with its default button.
+    // Waits for a box of the program, answers it with its default button and
+    // waits for that box to close (the next box may already be open then).
     bool AnswerNextBox() {
-        if (!live::WaitUntil([&] { return display_.AnswerBox(); }, kBoxMs)) return false;
-        return live::WaitUntil([&] { return display_.TopWindows(live::kBoxTitle).isEmpty(); }, kBoxMs);
+        QString box;
+        if (!live::WaitUntil([&] { return !(box = display_.TopWindows(live::kBoxTitle).value(0)).isEmpty(); }, kBoxMs))
+            return false;
+        display_.Xdo({"windowfocus", "--sync", box});
+        display_.Key("Return");
+        return live::WaitUntil([&] { return !display_.TopWindows(live::kBoxTitle).contains(box); }, kBoxMs);
     }
 
     // Polls screenshots until one satisfies `seen`; gives the last one taken.
@@ -245,6 +259,20 @@ protected:
 
     // ---- settings ----
 
+    // Opens the settings panel, on the screen and in the design (whose
+    // groups lay out their items only when shown), and gives the screen.
+    QImage OpenSettings() {
+        TKretsoraForm& f = Design();
+        Click(f.Button5);  // "Visa inställningar"
+        f.Panelpref->show();
+        QCoreApplication::processEvents();
+        return WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    }
+    void CloseSettings() {
+        Click(Design().Button6);  // "Stäng"
+        Design().Panelpref->hide();
+    }
+
     void Save() {
         Click(Design().ButtonSave);  // "Spara ändringar"
         ASSERT_TRUE(AnswerNextBox()) << "no message after saving";
@@ -319,7 +347,7 @@ TEST_F(LiveTest, TheTourShowsTheBodiesInTheirOrder) {
 TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
     StartProgram();
     TKretsoraForm& f = Design();
-    Click(f.Button5);                 // "Visa inställningar"
+    OpenSettings();
     ClickGroove(f.ModelScale, 0.1);   // a page (9) down from 75
     ClickGroove(f.ZoomScale, 0.95);   // a page (14) up from 90
     Save();
@@ -329,7 +357,7 @@ TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
     const QByteArray file = FileOf(saved);
     ASSERT_EQ(live::ReadFile("Kretsi.ini"), file);
 
-    Click(f.Button6);  // "Stäng"
+    CloseSettings();
     Click(f.Button1);  // "Avsluta"
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "\"Avsluta\" did not end the program";
 
@@ -337,16 +365,14 @@ TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
     // saving them unchanged writes the same file.
     program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
     StartProgram();
-    Click(f.Button5);
-    f.Panelpref->show();
-    const QImage shot = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    const QImage shot = OpenSettings();
     for (auto [label, old, now] : {std::tuple{f.ModelLabel, "(75)", "(66)"}, std::tuple{f.ZoomLabel, "(90)", "(104)"}}) {
         // The value label as the design draws it with the saved value.
         QString caption = label->text();
         label->setText(caption.replace(old, now));
         label->adjustSize();
         const QImage expected = f.grab(AreaOf(label)).toImage();
-        EXPECT_LT(GreyDifference(shot.copy(AreaOf(label)), expected.convertToFormat(QImage::Format_RGB32)), 8)
+        EXPECT_LE(WhiteMismatches(shot.copy(AreaOf(label)), expected.convertToFormat(QImage::Format_RGB32)), 2)
             << "the label does not read " << caption.toStdString();
     }
     Save();
@@ -356,13 +382,15 @@ TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
 TEST_F(LiveTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
     StartProgram();
     TKretsoraForm& f = Design();
-    Click(f.Button5);
-    const QRect atmos = AreaOf(f.RGAtmos);
     // In the light world "Visa atmosfär" is disabled: its texts are grey.
-    const QImage light = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    const QImage light = OpenSettings();
+    const QRect atmos = AreaOf(f.RGAtmos);
 
     ClickItem(f.RGWorld, 0);  // "Ja (Snabb dator)"
-    ASSERT_TRUE(AnswerNextBox()) << "no question";     // Yes: save and start again
+    if (!AnswerNextBox()) {  // Yes: save and start again
+        Keep(display_.Screenshot(), "no-question");
+        FAIL() << "no question after choosing the other world";
+    }
     ASSERT_TRUE(AnswerNextBox()) << "no save message";
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "the first program did not end";
     std::vector<int> saved = kNoFileValues;
@@ -376,8 +404,7 @@ TEST_F(LiveTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
 
     // In the detailed world the atmospheres can be chosen: the same group's
     // texts are now white.
-    Click(f.Button5);
-    const QImage detailed = WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+    const QImage detailed = OpenSettings();
     EXPECT_GT(live::LookAt(detailed, atmos).white, live::LookAt(light, atmos).white + 0.01)
         << "\"Visa atmosfär\" is not enabled after the switch";
 }
