@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <array>
 #include <cmath>
 #include <map>
@@ -79,7 +77,7 @@ int WhiteMismatches(const QImage& a, const QImage& b) {
     return mismatches;
 }
 
-class LiveTest : public FormTest {
+class UserTest : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
@@ -117,45 +115,14 @@ protected:
         ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start";
     }
 
-    void Click(QWidget* w, QPoint at = {-1, -1}) {
-        if (at.x() < 0) at = w->rect().center();
-        display_.Click(w->mapTo(&Design(), at));
-    }
-    // On the item's round mark: only the mark and the caption take clicks.
-    void ClickItem(TRadioGroup* group, int item) {
-        QWidget* button = group->Button(item);
-        Click(button, {8, button->height() / 2});
-    }
-    // A click on a track bar's groove at a share of its width: a page step
-    // towards that point. Only the groove itself takes such clicks.
+    void Click(QWidget* w) { display_.Click(live::OnScreen(&Design(), w)); }
+    void ClickItem(TRadioGroup* group, int item) { display_.Click(live::RadioMark(&Design(), group->Button(item))); }
     void ClickGroove(TTrackBar* bar, double along) {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = opt.sliderValue = bar->value();
-        opt.tickPosition = bar->tickPosition();
-        opt.tickInterval = bar->tickInterval();
-        opt.pageStep = bar->pageStep();
-        opt.subControls = QStyle::SC_All;
-        const int x = int(bar->width() * along);
-        for (int y = 0; y < bar->height(); ++y)
-            if (bar->style()->hitTestComplexControl(QStyle::CC_Slider, &opt, {x, y}, bar) == QStyle::SC_SliderGroove)
-                return Click(bar, {x, y});
+        const std::optional<QPoint> at = live::GroovePoint(&Design(), bar, along);
+        if (at) return display_.Click(*at);
         ADD_FAILURE() << "no groove found on " << bar->objectName().toStdString();
     }
-
-    // Waits for a box of the program, answers it with its default button and
-    // waits for that box to close (the next box may already be open then).
-    bool AnswerNextBox() {
-        QString box;
-        if (!live::WaitUntil([&] { return !(box = display_.TopWindows(live::kBoxTitle).value(0)).isEmpty(); }, kBoxMs))
-            return false;
-        display_.Xdo({"windowfocus", "--sync", box});
-        display_.Key("Return");
-        return live::WaitUntil([&] { return !display_.TopWindows(live::kBoxTitle).contains(box); }, kBoxMs);
-    }
+    bool AnswerNextBox() { return display_.AnswerNextBox(kBoxMs); }
 
     // Polls screenshots until one satisfies `seen`; gives the last one taken.
     QImage WaitForScreen(const std::function<bool(const QImage&)>& seen, int ms = kSeeMs) {
@@ -292,7 +259,7 @@ protected:
 // the file's line order: the design's controls with the light world's rules.
 const std::vector<int> kNoFileValues = {1, 1, 0, 0, 1, 1, 0, 1000, 75, 90, 1, 20, 0};
 
-TEST_F(LiveTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
+TEST_F(UserTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
     StartProgram();
 
     // No settings file names a body, so the Sun is the target; with "Visa
@@ -316,7 +283,7 @@ TEST_F(LiveTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
     EXPECT_FALSE(QFile::exists("Kretsi.ini"));
 }
 
-TEST_F(LiveTest, ChoosingJupiterFliesThereAndShowsItsFacts) {
+TEST_F(UserTest, ChoosingJupiterFliesThereAndShowsItsFacts) {
     StartProgram();
     ClickItem(Design().RGobj, kJupiterItem);
 
@@ -326,7 +293,7 @@ TEST_F(LiveTest, ChoosingJupiterFliesThereAndShowsItsFacts) {
     EXPECT_TRUE(FactsOf(shot, kJupiter));
 }
 
-TEST_F(LiveTest, TheTourShowsTheBodiesInTheirOrder) {
+TEST_F(UserTest, TheTourShowsTheBodiesInTheirOrder) {
     StartProgram();
     ClickItem(Design().RGobj, kTourItem);  // "Besök alla": from the Sun the tour begins at Mercury
 
@@ -344,7 +311,7 @@ TEST_F(LiveTest, TheTourShowsTheBodiesInTheirOrder) {
     EXPECT_EQ(shown, (std::vector<int>{kMercury, kVenus, kEarth}));
 }
 
-TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
+TEST_F(UserTest, SavedScaleAndZoomComeBackAfterARestart) {
     StartProgram();
     TKretsoraForm& f = Design();
     OpenSettings();
@@ -379,7 +346,7 @@ TEST_F(LiveTest, SavedScaleAndZoomComeBackAfterARestart) {
     EXPECT_EQ(live::ReadFile("Kretsi.ini"), file);
 }
 
-TEST_F(LiveTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
+TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
     StartProgram();
     TKretsoraForm& f = Design();
     // In the light world "Visa atmosfär" is disabled: its texts are grey.
@@ -416,7 +383,9 @@ struct BadFile {
     QByteArray (*bytes)();
 };
 
-class BadSettingsTest : public LiveTest, public testing::WithParamInterface<BadFile> {};
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+
+class BadSettingsTest : public UserTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSettingsTest, StartsAsWithoutAFileAndKeepsTheFile) {
     const QByteArray bytes = GetParam().bytes();

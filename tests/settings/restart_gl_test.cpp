@@ -98,6 +98,9 @@ bool AnswerBox() {
     if (boxes.isEmpty()) return false;
     Xdo({"windowfocus", "--sync", boxes.first()});
     Xdo({"key", "--clearmodifiers", "Return"});
+    // The next box may open at once; until this one has closed, a second
+    // Return would be taken as its answer again.
+    WaitUntil([&] { return !TopWindows(kBoxTitle).contains(boxes.first()); }, 10000);
     return true;
 }
 

@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 
 namespace live {
@@ -107,6 +111,42 @@ bool LiveDisplay::AnswerBox() const {
     Xdo({"windowfocus", "--sync", boxes.first()});
     Key("Return");
     return true;
+}
+
+bool LiveDisplay::AnswerNextBox(int ms) const {
+    QString box;
+    if (!WaitUntil([&] { return !(box = TopWindows(QString::fromUtf8(kBoxTitle)).value(0)).isEmpty(); }, ms))
+        return false;
+    Xdo({"windowfocus", "--sync", box});
+    Key("Return");
+    return WaitUntil([&] { return !TopWindows(QString::fromUtf8(kBoxTitle)).contains(box); }, ms);
+}
+
+// ---- places ----
+
+QPoint OnScreen(const QWidget* root, const QWidget* w, QPoint at) {
+    if (at.x() < 0) at = w->rect().center();
+    return w->mapTo(root, at);
+}
+
+QPoint RadioMark(const QWidget* root, const QWidget* item) { return OnScreen(root, item, {8, item->height() / 2}); }
+
+std::optional<QPoint> GroovePoint(const QWidget* root, const QSlider* bar, double along) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    opt.tickPosition = bar->tickPosition();
+    opt.tickInterval = bar->tickInterval();
+    opt.pageStep = bar->pageStep();
+    opt.subControls = QStyle::SC_All;
+    const int x = int(bar->width() * along);
+    for (int y = 0; y < bar->height(); ++y)
+        if (bar->style()->hitTestComplexControl(QStyle::CC_Slider, &opt, {x, y}, bar) == QStyle::SC_SliderGroove)
+            return OnScreen(root, bar, {x, y});
+    return std::nullopt;
 }
 
 // ---- LiveProgram ----

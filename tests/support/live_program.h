@@ -18,6 +18,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+class QSlider;
+class QWidget;
 #include <memory>
 #include <vector>
 
@@ -58,6 +62,10 @@ public:
     // Answers the first open box of the program with Return (its default
     // button: OK or Yes). False when no box is open.
     bool AnswerBox() const;
+    // Waits for a box, answers it with Return and waits until that very box
+    // has closed: the program's next box may open at once, and a second
+    // Return must not be taken for its answer.
+    bool AnswerNextBox(int ms) const;
 
 private:
     QProcess server_;
@@ -94,6 +102,15 @@ private:
     qint64 pid_ = 0;
     std::vector<qint64> seen_;
 };
+
+// Where a person clicks, on a screen that shows a window of the same design
+// as `root` at the screen's top left: the point `at` of `w` (its middle
+// if not given), the round mark of a radio item, and a point on a track
+// bar's groove at a share of its width (a click there moves the bar a page
+// towards it; only the groove itself takes such clicks).
+QPoint OnScreen(const QWidget* root, const QWidget* w, QPoint at = {-1, -1});
+QPoint RadioMark(const QWidget* root, const QWidget* item);
+std::optional<QPoint> GroovePoint(const QWidget* root, const QSlider* bar, double along);
 
 // A fresh working directory's contents for the program: links to the worlds
 // and the texture folder of the run folder.
