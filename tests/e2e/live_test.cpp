@@ -233,7 +233,7 @@ protected:
         Click(f.Button5);  // "Visa inställningar"
         f.Panelpref->show();
         QCoreApplication::processEvents();
-        return WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).white > 0.5; });
+        return WaitForScreen([&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).light > 0.5; });
     }
     void CloseSettings() {
         Click(Design().Button6);  // "Stäng"
@@ -276,8 +276,17 @@ TEST_F(UserTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
     const QRect sun = AreaOf(Design().sun);
     const live::AreaLook sunLook = live::LookAt(shot, sun);
     EXPECT_GT(sunLook.meanRed, sunLook.meanBlue + 40) << "the Sun's picture is not yellow";
-    EXPECT_FALSE(WaitForScreen([&](const QImage& s) { return live::Changed(s, shot, sun) > 0.02; }, 10000).isNull());
-    EXPECT_GT(live::Changed(display_.Screenshot(), shot, sun), 0.0) << "the Sun's picture does not move";
+    EXPECT_TRUE(live::WaitUntil([&] { return live::Changed(display_.Screenshot(), shot, sun) > 0.02; }, 10000))
+        << "the Sun's picture does not move";
+
+    // The light world: its settings panel offers neither atmospheres nor a
+    // choice of light, whose groups show grey texts beside the white ones
+    // of "Visa alla objekt".
+    const QImage settings = OpenSettings();
+    const double enabled = live::LookAt(settings, AreaOf(Design().RGObjectsVisible)).white;
+    EXPECT_GT(enabled, 0.02);
+    for (QWidget* group : {static_cast<QWidget*>(Design().RGAtmos), static_cast<QWidget*>(Design().RGLight)})
+        EXPECT_LT(live::LookAt(settings, AreaOf(group)).white, enabled / 4) << group->objectName().toStdString();
 
     // Nothing is written without the user's save.
     EXPECT_FALSE(QFile::exists("Kretsi.ini"));
@@ -299,9 +308,10 @@ TEST_F(UserTest, TheTourShowsTheBodiesInTheirOrder) {
 
     // Every body the panel shows, in the order they appear.
     std::vector<int> shown;
+    QImage shot;
     live::WaitUntil(
         [&] {
-            const int body = FactsShown(display_.Screenshot());
+            const int body = FactsShown(shot = display_.Screenshot());
             if (shown.empty() || shown.back() != body) shown.push_back(body);
             return shown.size() >= 4 || (shown.size() == 3 && shown.back() == kEarth);
         },
@@ -309,6 +319,7 @@ TEST_F(UserTest, TheTourShowsTheBodiesInTheirOrder) {
     // The first look may still catch the Sun, before the click's pass.
     if (!shown.empty() && shown.front() == kSun) shown.erase(shown.begin());
     EXPECT_EQ(shown, (std::vector<int>{kMercury, kVenus, kEarth}));
+    EXPECT_TRUE(FactsOf(shot, shown.back()));
 }
 
 TEST_F(UserTest, SavedScaleAndZoomComeBackAfterARestart) {
@@ -366,8 +377,9 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
 
     const qint64 second = program_->WaitForScene(kStartMs, program_->Pid());
     ASSERT_GT(second, 0) << "no new program started";
-    EXPECT_EQ(program_->StartedWindows().size(), 1) << "not exactly one program runs";
-    EXPECT_TRUE(QFile::exists(QString("/proc/%1").arg(second)));
+    EXPECT_EQ(program_->StartedWindows().size(), 1) << "not exactly one program shows its scene";
+    EXPECT_EQ(live::ProcessesOf(kProgram, QDir::currentPath()), std::vector<qint64>{second})
+        << "not exactly one program runs";
 
     // In the detailed world the atmospheres can be chosen: the same group's
     // texts are now white.

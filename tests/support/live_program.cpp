@@ -211,12 +211,28 @@ QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+std::vector<qint64> ProcessesOf(const QString& program, const QString& workDir) {
+    const QString exe = QFileInfo(program).canonicalFilePath(), here = QFileInfo(workDir).canonicalFilePath();
+    std::vector<qint64> pids;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        const QString dir = "/proc/" + entry;
+        // A zombie has no executable or folder any more and does not count.
+        if (QFileInfo(dir + "/exe").canonicalFilePath() == exe && QFileInfo(dir + "/cwd").canonicalFilePath() == here)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
 // ---- looking at screenshots ----
 
 namespace {
 
 constexpr int kLitGrey = 60;     // brighter than the black of space and panels
-constexpr int kWhiteGrey = 200;  // text and light buttons
+constexpr int kLightGrey = 200;  // text and light buttons
+constexpr int kWhiteGrey = 245;  // white text
 
 int Grey(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
 
@@ -226,7 +242,7 @@ AreaLook LookAt(const QImage& shot, const QRect& area) {
     AreaLook look;
     const QRect r = area & shot.rect();
     if (r.isEmpty()) return look;
-    double red = 0, green = 0, blue = 0, lit = 0, white = 0;
+    double red = 0, green = 0, blue = 0, lit = 0, light = 0, white = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb c = shot.pixel(x, y);
@@ -234,13 +250,15 @@ AreaLook LookAt(const QImage& shot, const QRect& area) {
             green += qGreen(c);
             blue += qBlue(c);
             lit += Grey(c) > kLitGrey;
-            white += Grey(c) > kWhiteGrey;
+            light += Grey(c) > kLightGrey;
+            white += Grey(c) >= kWhiteGrey;
         }
     const double n = double(r.width()) * r.height();
     look.meanRed = red / n;
     look.meanGreen = green / n;
     look.meanBlue = blue / n;
     look.lit = lit / n;
+    look.light = light / n;
     look.white = white / n;
     return look;
 }

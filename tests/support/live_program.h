@@ -118,11 +118,15 @@ bool LinkWorlds(const QString& runDir, const QString& workDir);
 
 QByteArray ReadFile(const QString& path);
 
+// The running processes of this executable that work in this directory.
+std::vector<qint64> ProcessesOf(const QString& program, const QString& workDir);
+
 // What a person sees in a part of a screenshot.
 struct AreaLook {
     double meanRed = 0, meanGreen = 0, meanBlue = 0;  // 0..255
-    double lit = 0;       // share of pixels brighter than a faint star's glow
-    double white = 0;     // share of near-white pixels
+    double lit = 0;    // share of pixels brighter than a faint star's glow
+    double light = 0;  // share of light pixels: light buttons, text
+    double white = 0;  // share of white pixels: enabled text, not the grey of disabled text
 };
 AreaLook LookAt(const QImage& shot, const QRect& area);
 // Share of differing pixels between the same area of two screenshots.
