@@ -6,6 +6,7 @@
 #include "state3d/error_log.h"
 #include "state3d/motion.h"
 #include "state3d/render/renderer.h"
+#include "state3d/stats.h"
 #include "state3d/world_loader.h"
 
 namespace state3d {
@@ -20,8 +21,11 @@ Renderer* Engine::TheRenderer() { return headless_ ? nullptr : &Renderer::Instan
 // Nothing may leave the flat C interface as an exception: a failed load or
 // frame is reported by its result instead.
 int Engine::LoadWorld(const std::string& file, const std::string& textureFolder) {
+    stats::Mark(stats::Moment::LoadStart);
     try {
-        return Load(file, textureFolder);
+        const int result = Load(file, textureFolder);
+        stats::Mark(stats::Moment::LoadEnd);
+        return result;
     } catch (const std::exception& e) {
         WriteErrorLog({file + ": " + e.what()});
     } catch (...) {

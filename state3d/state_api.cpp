@@ -11,6 +11,7 @@
 #include "state3d/engine.h"
 #include "state3d/error_log.h"
 #include "state3d/render/renderer.h"
+#include "state3d/stats.h"
 #include "state3d/testing.h"
 
 using state3d::Camera;
@@ -87,7 +88,11 @@ STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity) {
 
 STATE_API std::int32_t STATE_3D_card_check_hardware_support() {
     state3d::Renderer* r = Engine::Instance().TheRenderer();
-    return r != nullptr ? r->CheckHardware() : 0;
+    const std::int32_t found = r != nullptr ? r->CheckHardware() : 0;
+    // The program may now wait on its "no hardware" box, which is no part
+    // of its start-up time; the statistics keep when the answer came.
+    state3d::stats::Mark(state3d::stats::Moment::HardwareCheck);
+    return found;
 }
 
 STATE_API std::int32_t STATE_3D_card_use(std::int32_t on) {
@@ -188,6 +193,7 @@ STATE_API std::int32_t STATE_track_create(const char* name, std::int32_t type, d
         if (!ReadVector(points + 3 * i, p)) return 0;
         t.points.push_back(p);
     }
+    state3d::stats::TrackMade();
     return World()->AddTrack(std::move(t));
 }
 

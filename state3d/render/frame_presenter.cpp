@@ -1,5 +1,7 @@
 #include "state3d/render/frame_presenter.h"
 
+#include "state3d/stats.h"
+
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
@@ -71,6 +73,8 @@ void FramePresenter::Resize(Buffer& buffer, QSize size) {
     if (!buffer.framebuffer) {
         gl.glGenFramebuffers(1, &buffer.framebuffer);
         gl.glGenRenderbuffers(1, &buffer.color);
+        stats::Made(stats::GlKind::Framebuffer);
+        stats::Made(stats::GlKind::Renderbuffer);
     }
     gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color);
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
@@ -176,6 +180,7 @@ void FramePresenter::Present() {
                          GL_COLOR_BUFFER_BIT, filter);
     context_.Context()->swapBuffers(window_);
     presented_.push_back(Milliseconds(Clock::now()));
+    stats::FramePresented();
     if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
 }
 
@@ -203,6 +208,8 @@ void FramePresenter::Release() {
     if (context_.Context() && context_.MakeCurrent()) {
         QOpenGLExtraFunctions& gl = *context_.Gl();
         for (Buffer& buffer : pool_) {
+            stats::Freed(stats::GlKind::Framebuffer, buffer.framebuffer ? 1 : 0);
+            stats::Freed(stats::GlKind::Renderbuffer, buffer.color ? 1 : 0);
             if (buffer.framebuffer) gl.glDeleteFramebuffers(1, &buffer.framebuffer);
             if (buffer.color) gl.glDeleteRenderbuffers(1, &buffer.color);
             buffer = {};

@@ -1,6 +1,7 @@
 #include "state3d/render/gl_renderer.h"
 
 #include "state3d/render/readback.h"
+#include "state3d/stats.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -99,9 +100,13 @@ void GlRenderer::Shutdown() {
         QOpenGLExtraFunctions& gl = *context_.Gl();
         world_.Release(gl);
         shaders_.Release();
-        if (drawFramebuffer_) gl.glDeleteFramebuffers(1, &drawFramebuffer_);
-        if (drawColor_) gl.glDeleteRenderbuffers(1, &drawColor_);
-        if (drawDepth_) gl.glDeleteRenderbuffers(1, &drawDepth_);
+        if (drawFramebuffer_) {
+            gl.glDeleteFramebuffers(1, &drawFramebuffer_);
+            gl.glDeleteRenderbuffers(1, &drawColor_);
+            gl.glDeleteRenderbuffers(1, &drawDepth_);
+            stats::Freed(stats::GlKind::Framebuffer);
+            stats::Freed(stats::GlKind::Renderbuffer, 2);
+        }
         if (presenter_) presenter_->Release();
     }
     presenter_.reset();
@@ -132,6 +137,8 @@ bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
         gl.glGenFramebuffers(1, &drawFramebuffer_);
         gl.glGenRenderbuffers(1, &drawColor_);
         gl.glGenRenderbuffers(1, &drawDepth_);
+        stats::Made(stats::GlKind::Framebuffer);
+        stats::Made(stats::GlKind::Renderbuffer, 2);
     }
     if (size != drawSize_ || samples_ != drawSamples_ || withColor != drawHasColor_) {
         // Without multisampling the frames are drawn straight into the
@@ -194,6 +201,7 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     presenter_->Queue();
+    stats::FrameRendered();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "state3d/render/gpu_world.h"
 
 #include "state3d/render/meshes.h"
+#include "state3d/stats.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,6 +12,8 @@
 namespace state3d::render {
 
 namespace {
+
+using stats::GlKind;
 
 GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
     GpuMesh gpu;
@@ -24,6 +27,8 @@ GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                     mesh.indices.data(), GL_STATIC_DRAW);
+    stats::Made(GlKind::VertexArray);
+    stats::Made(GlKind::Buffer, 2);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -44,6 +49,8 @@ GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
                     GL_STATIC_DRAW);
+    stats::Made(GlKind::VertexArray);
+    stats::Made(GlKind::Buffer);
     const auto stride = static_cast<GLsizei>(sizeof(Star));
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
@@ -55,6 +62,8 @@ GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
 }
 
 void Delete(QOpenGLExtraFunctions& gl, GpuMesh& mesh) {
+    stats::Freed(GlKind::VertexArray, mesh.vao ? 1 : 0);
+    stats::Freed(GlKind::Buffer, (mesh.vertexBuffer ? 1 : 0) + (mesh.indexBuffer ? 1 : 0));
     if (mesh.vao) gl.glDeleteVertexArrays(1, &mesh.vao);
     if (mesh.vertexBuffer) gl.glDeleteBuffers(1, &mesh.vertexBuffer);
     if (mesh.indexBuffer) gl.glDeleteBuffers(1, &mesh.indexBuffer);
@@ -64,6 +73,7 @@ void Delete(QOpenGLExtraFunctions& gl, GpuMesh& mesh) {
 GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
     GLuint id = 0;
     gl.glGenTextures(1, &id);
+    stats::Made(GlKind::Texture);
     gl.glBindTexture(GL_TEXTURE_2D, id);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of the image is texture row v = 0: the map's top, the north pole.
@@ -128,8 +138,14 @@ void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
     Delete(gl, stars_);
     for (auto& [file, id] : textureFiles_)
-        if (id != fallback_) gl.glDeleteTextures(1, &id);
-    if (fallback_) gl.glDeleteTextures(1, &fallback_);
+        if (id != fallback_) {
+            gl.glDeleteTextures(1, &id);
+            stats::Freed(GlKind::Texture);
+        }
+    if (fallback_) {
+        gl.glDeleteTextures(1, &fallback_);
+        stats::Freed(GlKind::Texture);
+    }
     meshes_.clear();
     objectTextures_.clear();
     textureFiles_.clear();

@@ -1,5 +1,7 @@
 #include "state3d/render/shaders.h"
 
+#include "state3d/stats.h"
+
 namespace state3d::render {
 
 namespace {
@@ -30,13 +32,14 @@ void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 light = vec3(1.0);
     if (uLightCount > 0) {
-        light = vec3(uAmbient);
+        light = vec3(0.0);
         for (int i = 0; i < uLightCount; ++i) {
             float d = dot(n, normalize(uLightPosition[i] - eyePosition));
             d = uTwoSided ? 0.55 + 0.45 * abs(d) : max(d, 0.0);
             light += uLightColor[i] * d;
         }
-        light = min(light, vec3(1.0));
+        // The day side as the light falls; the night side faintly visible.
+        light = clamp(light, vec3(uAmbient), vec3(1.0));
     }
     vLight = light;
     float rim = 1.0 - abs(dot(n, normalize(-eyePosition)));
@@ -88,6 +91,7 @@ std::unique_ptr<QOpenGLShaderProgram> Link(const char* vertex, const char* fragm
         error = program->log();
         return nullptr;
     }
+    stats::Made(stats::GlKind::Program);
     return program;
 }
 
@@ -113,6 +117,8 @@ bool Shaders::Build(QString& error) {
 }
 
 void Shaders::Release() {
+    if (surface_) stats::Freed(stats::GlKind::Program);
+    if (stars_) stats::Freed(stats::GlKind::Program);
     surface_.reset();
     stars_.reset();
 }
