@@ -224,6 +224,33 @@ protected:
                Distance(TintOf(middle.meanRed, middle.meanGreen, middle.meanBlue), TextureTint(texture)) < 0.04;
     }
 
+    // ---- a start without settings ----
+
+    // No settings name a body, so the Sun is the target; with "Visa alla
+    // objekt" on "Nej" and the large Sun hidden, the view holds the star
+    // field alone: many small separate spots on black. Gives that screen.
+    QImage ExpectStarsAndSunsFacts() {
+        const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
+        const live::AreaLook view = live::LookAt(shot, View());
+        EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
+        EXPECT_LT(view.lit, 0.05) << "the view is not mostly black space";
+        EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
+        EXPECT_TRUE(FactsOf(shot, kSun));
+        return shot;
+    }
+
+    // The light world: its settings panel offers neither atmospheres nor a
+    // choice of light, whose groups show grey texts beside the white ones of
+    // "Visa alla objekt".
+    void ExpectLightWorldSettings() {
+        const QImage settings = OpenSettings();
+        const double enabled = live::LookAt(settings, AreaOf(Design().RGObjectsVisible)).white;
+        EXPECT_GT(enabled, 0.02);
+        for (QWidget* group : {static_cast<QWidget*>(Design().RGAtmos), static_cast<QWidget*>(Design().RGLight)})
+            EXPECT_LT(live::LookAt(settings, AreaOf(group)).white, enabled / 4) << group->objectName().toStdString();
+        CloseSettings();
+    }
+
     // ---- settings ----
 
     // Opens the settings panel, on the screen and in the design (whose
@@ -261,17 +288,8 @@ const std::vector<int> kNoFileValues = {1, 1, 0, 0, 1, 1, 0, 1000, 75, 90, 1, 20
 
 TEST_F(UserTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
     StartProgram();
+    const QImage shot = ExpectStarsAndSunsFacts();
 
-    // No settings file names a body, so the Sun is the target; with "Visa
-    // alla objekt" on "Nej" and the Sun itself hidden, the view holds the
-    // star field alone: many small separate spots on black.
-    const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
-    const live::AreaLook view = live::LookAt(shot, View());
-    EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
-    EXPECT_LT(view.lit, 0.05) << "the view is not mostly black space";
-    EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
-
-    EXPECT_TRUE(FactsOf(shot, kSun));
     // The Sun's picture is animated: it changes while nothing else is done.
     const QRect sun = AreaOf(Design().sun);
     const live::AreaLook sunLook = live::LookAt(shot, sun);
@@ -279,15 +297,7 @@ TEST_F(UserTest, FirstStartWithoutSettingsShowsTheStarFieldAndTheSunsFacts) {
     EXPECT_TRUE(live::WaitUntil([&] { return live::Changed(display_.Screenshot(), shot, sun) > 0.02; }, 10000))
         << "the Sun's picture does not move";
 
-    // The light world: its settings panel offers neither atmospheres nor a
-    // choice of light, whose groups show grey texts beside the white ones
-    // of "Visa alla objekt".
-    const QImage settings = OpenSettings();
-    const double enabled = live::LookAt(settings, AreaOf(Design().RGObjectsVisible)).white;
-    EXPECT_GT(enabled, 0.02);
-    for (QWidget* group : {static_cast<QWidget*>(Design().RGAtmos), static_cast<QWidget*>(Design().RGLight)})
-        EXPECT_LT(live::LookAt(settings, AreaOf(group)).white, enabled / 4) << group->objectName().toStdString();
-
+    ExpectLightWorldSettings();
     // Nothing is written without the user's save.
     EXPECT_FALSE(QFile::exists("Kretsi.ini"));
 }
@@ -404,9 +414,8 @@ TEST_P(BadSettingsTest, StartsAsWithoutAFileAndKeepsTheFile) {
     WriteSettings(bytes);
     StartProgram();
 
-    const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
-    EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
-    EXPECT_TRUE(FactsOf(shot, kSun));
+    ExpectStarsAndSunsFacts();
+    ExpectLightWorldSettings();
     EXPECT_EQ(live::ReadFile("Kretsi.ini"), bytes) << "the file was changed";
 }
 
