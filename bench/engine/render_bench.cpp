@@ -100,9 +100,11 @@ Pacing RunAsTheProgram(QWindow& window, double seconds) {
     shown.erase(std::remove_if(shown.begin(), shown.end(), [&](double t) { return t < wall0; }), shown.end());
     double gap = 0;
     for (size_t i = 1; i < shown.size(); ++i) gap = std::max(gap, shown[i] - shown[i - 1]);
-    if (qEnvironmentVariableIsSet("BENCH_GAPS"))
+    // BENCH_GAPS set: the first gaps on stderr, to see the rhythm.
+    if (qEnvironmentVariableIsSet("BENCH_GAPS")) {
         for (size_t i = 1; i < shown.size() && i < 40; ++i) std::fprintf(stderr, "%.0f ", shown[i] - shown[i - 1]);
-    std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "\n");
+    }
     return {shown.size() / wall, gap, cpu / wall, STATE3D_readback_dropped_frames() - droppedBefore};
 }
 
