@@ -12,7 +12,6 @@
 #include <QStyleOptionSlider>
 #include <QThread>
 #include <QWidget>
-#include <algorithm>
 
 namespace live {
 
@@ -155,11 +154,9 @@ LiveProgram::LiveProgram(const LiveDisplay& display, QString program, QString wo
     : display_(display), program_(std::move(program)), workDir_(std::move(workDir)) {}
 
 LiveProgram::~LiveProgram() {
-    // Only processes seen here, and only while they still work in this
-    // program's folder (a pid could have been reused otherwise).
-    const QString here = QFileInfo(workDir_).canonicalFilePath();
-    for (qint64 pid : seen_)
-        if (QFileInfo(QString("/proc/%1/cwd").arg(pid)).canonicalFilePath() == here) kill(pid_t(pid), SIGKILL);
+    // The processes of this program in this folder: the one started here
+    // and any it relaunched, seen or not. The folder is the test's own.
+    for (qint64 pid : ProcessesOf(program_, workDir_)) kill(pid_t(pid), SIGKILL);
     if (process_) process_->waitForFinished(5000);
 }
 
@@ -172,7 +169,6 @@ bool LiveProgram::Start() {
     process_->start(program_, {});
     if (!process_->waitForStarted(30000)) return false;
     pid_ = process_->processId();
-    seen_.push_back(pid_);
     return true;
 }
 
@@ -194,7 +190,6 @@ qint64 LiveProgram::WaitForScene(int ms, qint64 notPid) {
             return found > 0;
         },
         ms, 250);
-    if (found > 0 && std::find(seen_.begin(), seen_.end(), found) == seen_.end()) seen_.push_back(found);
     return found;
 }
 

@@ -78,7 +78,7 @@ public:
     LiveProgram(const LiveDisplay& display, QString program, QString workDir);
     LiveProgram(const LiveProgram&) = delete;
     LiveProgram& operator=(const LiveProgram&) = delete;
-    ~LiveProgram();  // ends every process it saw that still runs
+    ~LiveProgram();  // ends every process of the program that works in its folder
 
     bool Start();
     qint64 Pid() const { return pid_; }
@@ -89,7 +89,7 @@ public:
     // other than `notPid`, answering the boxes of the start (the missing 3D
     // hardware message) on the way, and until no box is open. Gives that
     // process's pid, 0 after the time-out. A relaunched program is found this
-    // way too; its pid is remembered so the destructor can end it.
+    // way too.
     qint64 WaitForScene(int ms, qint64 notPid = -1);
 
     // The main windows with a started scene on the display.
@@ -100,7 +100,6 @@ private:
     QString program_, workDir_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
-    std::vector<qint64> seen_;
 };
 
 // Where a person clicks, on a screen that shows a window of the same design
