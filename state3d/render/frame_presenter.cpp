@@ -17,9 +17,9 @@ double Milliseconds(FramePresenter::Clock::time_point t) {
 
 // The window of this program that carries the native id; only windows that
 // already exist natively are asked, so no hidden window gets created.
-QWindow* WindowWithId(std::uintptr_t id, const QWindow* except) {
+QWindow* WindowWithId(std::uintptr_t id) {
     for (QWindow* w : QGuiApplication::allWindows())
-        if (w != except && w->handle() && static_cast<std::uintptr_t>(w->winId()) == id) return w;
+        if (w->handle() && static_cast<std::uintptr_t>(w->winId()) == id) return w;
     return nullptr;
 }
 
@@ -44,7 +44,7 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     }
     delete window_.data();
     waiting_.clear();
-    QWindow* parent = WindowWithId(windowId, nullptr);
+    QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
     auto* window = new GlWindow(parent, [this] { PresentDue(); });
     window->setSurfaceType(QSurface::OpenGLSurface);
