@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QRadioButton>
 #include <array>
 #include <cmath>
@@ -134,8 +133,13 @@ protected:
     // ---- the facts panel ----
 
     // What the panel must look like with this body chosen, as the design
-    // draws it: its name, its text and its picture over the star field.
-    const QImage& ExpectedFacts(int body) {
+    // draws it: its name, its text and its picture over the star field; and
+    // where on the screen its name and its text lie.
+    struct Facts {
+        QImage panel;
+        QRect name, text;
+    };
+    const Facts& ExpectedFacts(int body) {
         auto found = expectedFacts_.find(body);
         if (found != expectedFacts_.end()) return found->second;
         TKretsoraForm& f = Design();
@@ -146,34 +150,32 @@ protected:
         f.rolltext->setText(QString::fromUtf8(texts::kBodyFacts[body].text));
         const bool settingsShown = f.Panelpref->isVisible();  // it would cover the panel's left part
         f.Panelpref->hide();
-        QImage design = f.grab(AreaOf(f.GBobj)).toImage().convertToFormat(QImage::Format_RGB32);
+        Facts facts{f.grab(AreaOf(f.GBobj)).toImage().convertToFormat(QImage::Format_RGB32), AreaOf(f.Name),
+                    AreaOf(f.rolltext)};
         f.Panelpref->setVisible(settingsShown);
-        return expectedFacts_[body] = design;
+        return expectedFacts_[body] = facts;
     }
 
     // The body whose facts the panel of this screenshot is closest to.
     int FactsShown(const QImage& shot) {
-        const QRect panel = AreaOf(Design().GBobj);
-        const QImage seen = shot.copy(panel);
+        const QImage seen = shot.copy(AreaOf(Design().GBobj));
         int closest = -1;
         double best = 1e9;
         for (int body = 0; body < int(kPictureOf.size()); ++body) {
-            const double d = GreyDifference(seen, ExpectedFacts(body));
+            const double d = GreyDifference(seen, ExpectedFacts(body).panel);
             if (d < best) best = d, closest = body;
         }
         return closest;
     }
 
-    // Whether the white strokes of a label's text, as the design draws it
-    // for this body, are white on the screen: another text's strokes miss.
-    bool TextShown(const QImage& shot, int body, QLabel* label) {
-        const QImage& expected = ExpectedFacts(body);
-        const QRect panel = AreaOf(Design().GBobj);
-        const QRect area = AreaOf(label);
+    // Whether the white strokes of a text in the design's panel are white on
+    // the screen too: the strokes of another text miss.
+    bool TextShown(const QImage& shot, const QImage& expected, const QRect& area) {
+        const QPoint panel = AreaOf(Design().GBobj).topLeft();
         int strokes = 0, hits = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
-                if (qGray(expected.pixel(x - panel.left(), y - panel.top())) < 230) continue;
+                if (qGray(expected.pixel(QPoint(x, y) - panel)) < 230) continue;
                 ++strokes;
                 hits += qGray(shot.pixel(x, y)) > 180;
             }
@@ -193,24 +195,26 @@ protected:
     // The panel shows this body's name, text and picture.
     testing::AssertionResult FactsOf(const QImage& shot, int body) {
         Keep(shot, "facts-seen");
-        Keep(ExpectedFacts(body), "facts-expected");
+        const Facts& expected = ExpectedFacts(body);
+        Keep(expected.panel, "facts-expected");
         const int shown = FactsShown(shot);
         if (shown != body)
             return testing::AssertionFailure() << "the facts panel looks like body " << shown << "'s, not " << body << "'s";
-        ExpectedFacts(body);  // the design's labels now hold this body's texts
-        if (!TextShown(shot, body, Design().Name)) return testing::AssertionFailure() << "the name is not shown";
-        if (!TextShown(shot, body, Design().rolltext)) return testing::AssertionFailure() << "the fact text is not shown";
+        // Beyond the Sun's moving picture, the panel is the design's to the pixel.
+        const double off = GreyDifference(shot.copy(AreaOf(Design().GBobj)), expected.panel);
+        if (body != kSun && off > 2) return testing::AssertionFailure() << "the panel differs from the design by " << off;
+        if (!TextShown(shot, expected.panel, expected.name)) return testing::AssertionFailure() << "the name is not shown";
+        if (!TextShown(shot, expected.panel, expected.text))
+            return testing::AssertionFailure() << "the fact text is not shown";
         return testing::AssertionSuccess();
     }
 
     // ---- the 3D view ----
 
-    // The part of the screen no panel covers.
-    QRect OpenView() { return {0, AreaOf(Design().Panelmenu).bottom() + 20, live::kScreenWidth, 0}; }
+    // The part of the screen below the menu, which no panel covers.
     QRect View() {
-        QRect r = OpenView();
-        r.setBottom(live::kScreenHeight - 1);
-        return r;
+        const int top = AreaOf(Design().Panelmenu).bottom() + 20;
+        return {0, top, live::kScreenWidth, live::kScreenHeight - top};
     }
     static QRect Middle() {
         return {live::kScreenWidth / 2 - 60, live::kScreenHeight / 2 - 60, 120, 120};
@@ -279,7 +283,7 @@ protected:
 
     live::LiveDisplay display_;
     std::unique_ptr<live::LiveProgram> program_;
-    std::map<int, QImage> expectedFacts_;
+    std::map<int, Facts> expectedFacts_;
 };
 
 // The settings the program holds after a start without a settings file, in
@@ -325,7 +329,7 @@ TEST_F(UserTest, TheTourShowsTheBodiesInTheirOrder) {
             if (shown.empty() || shown.back() != body) shown.push_back(body);
             return shown.size() >= 4 || (shown.size() == 3 && shown.back() == kEarth);
         },
-        120000, 200);
+        90000, 200);
     // The first look may still catch the Sun, before the click's pass.
     if (!shown.empty() && shown.front() == kSun) shown.erase(shown.begin());
     EXPECT_EQ(shown, (std::vector<int>{kMercury, kVenus, kEarth}));
