@@ -204,6 +204,26 @@ TEST_F(RenderGlTest, ABodyStaysRoundOnScreenWhenTheFrameIsStretchedToTheWindow) 
     EXPECT_NEAR(across / down, 2.0, 0.15);
 }
 
+TEST_F(RenderGlTest, ThreeFramesDrawnInOneEventEachReachTheScreenOneAfterAnother) {
+    LoadLightWorld();
+    STATE_engine_set_resolution(320, 240, 16);
+    const auto shown = [] {
+        std::vector<double> times(static_cast<size_t>(STATE3D_readback_presented_times(nullptr, 0)));
+        STATE3D_readback_presented_times(times.data(), static_cast<std::int32_t>(times.size()));
+        return times;
+    };
+    Pump(300);  // whatever was drawn before has been shown
+    const size_t before = shown().size();
+    const int droppedBefore = STATE3D_readback_dropped_frames();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(STATE_engine_render(Window(), Camera()), 0);
+    Pump(300);
+    const std::vector<double> after = shown();
+    ASSERT_EQ(after.size(), before + 3) << "every frame is shown";
+    EXPECT_EQ(STATE3D_readback_dropped_frames(), droppedBefore);
+    // Shown spread out, not at once: the engine holds them back to space them.
+    EXPECT_GT(after.back() - after[after.size() - 3], 30.0);
+}
+
 TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
     LoadLightWorld();
     EXPECT_NE(STATE_engine_render(0, Camera()), 0) << "window id 0";
