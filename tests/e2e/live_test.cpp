@@ -32,6 +32,7 @@ const QString kProgram = kRunDir + "/kretsora3d";
 constexpr int kStartMs = 90000;   // a start under llvmpipe on a loaded machine
 constexpr int kSeeMs = 30000;     // for something to appear on the screen
 constexpr int kBoxMs = 15000;     // for a box to open or close
+constexpr int kStars = 30;        // separate bright spots that make a star field
 
 // The facts panel's picture of each body index, by control name.
 constexpr std::array<const char*, 20> kPictureOf = {
@@ -234,10 +235,12 @@ protected:
     // objekt" on "Nej" and the large Sun hidden, the view holds the star
     // field alone: many small separate spots on black. Gives that screen.
     QImage ExpectStarsAndSunsFacts() {
-        const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > 100; });
+        // About 150 stars are in view here, fewer where the random start
+        // turns the camera to a sparser part of the sky.
+        const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > kStars; });
         const live::AreaLook view = live::LookAt(shot, View());
-        EXPECT_GT(live::BrightSpots(shot, View()), 100) << "no star field";
-        EXPECT_LT(view.lit, 0.05) << "the view is not mostly black space";
+        EXPECT_GT(live::BrightSpots(shot, View()), kStars) << "no star field";
+        EXPECT_LT(view.lit, 0.01) << "the view is not mostly black space";
         EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
         EXPECT_TRUE(FactsOf(shot, kSun));
         return shot;
