@@ -38,6 +38,9 @@ void TImage::SetAnimation(const QString& path, bool stretch) {
     delete movie_;
     movie_ = new QMovie(path, QByteArray(), this);
     setScaledContents(stretch);
+    // A small animation stretched over a larger picture: the frames are
+    // scaled smoothly as they are read, rather than blown up pixel by pixel.
+    if (stretch && !size().isEmpty()) movie_->setScaledSize(size());
     setMovie(movie_);
     movie_->start();
 }
