@@ -11,7 +11,7 @@ namespace {
 
 // The night side is not quite black, so a body's outline still shows.
 constexpr float kAmbient = 0.04f;
-constexpr float kHazeColor[3] = {0.75f, 0.85f, 1.0f};
+constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
     const Object* object;

@@ -59,8 +59,12 @@ uniform vec3 uHazeColor;
 out vec4 fragColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
-    vec3 color = mix(texel.rgb, uHazeColor, vGlow) * vLight;
-    fragColor = vec4(color, max(texel.a * uOpacity, vGlow));
+    vec3 color = texel.rgb * vLight;
+    float alpha = texel.a * uOpacity;
+    // The glow lies over the layer: the two combined as one.
+    float both = vGlow + alpha * (1.0 - vGlow);
+    if (both > 0.0) color = (uHazeColor * vLight * vGlow + color * alpha * (1.0 - vGlow)) / both;
+    fragColor = vec4(color, both);
 }
 )";
 

@@ -159,6 +159,21 @@ TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither
     }
 }
 
+TEST_F(RenderGlTest, HazeBrightensTheRimOfAnAtmosphereLayerOnly) {
+    LoadLightWorld();
+    STATE_engine_set_resolution(320, 240, 16);
+    ShowAlone("tellus", 50000, 0, 1, 0, 4000);  // radius 1300: about 55 pixels
+    STATE_object_enable(Object(world::kTellusCloud));
+    STATE_object_set_location(Object(world::kTellusCloud), 50000, 0, kPlane);
+    const auto brightness = [this](double haze, int x) {
+        STATE_engine_set_atmospheric_effect_intensity(haze);
+        return RenderAndRead().MedianBrightness(x, 118, 4);
+    };
+    const int rim = 160 + 50, middle = 158;
+    EXPECT_GT(brightness(0.01, rim), brightness(0, rim) + 5) << "the rim glows";
+    EXPECT_NEAR(brightness(0.01, middle), brightness(0, middle), 4) << "the face seen straight on does not";
+}
+
 TEST_F(RenderGlTest, AMissingTextureIsDrawnPlainGreyWithAWarningInTheLog) {
     std::ofstream("grey.wld") << "state3d-world 1\n"
                                  "object ball sphere radius 100 segments 16 texture no-such-map.png at 0 0 0\n"
