@@ -68,6 +68,7 @@ int Engine::Load(const std::string& file, const std::string& textureFolder) {
 
 int Engine::Step(std::uintptr_t window, Handle camera) {
     if (world_ == nullptr) return 1;
+    const stats::Timed timed(stats::Work::Render);
     AdvanceFrame(*world_);
     Renderer* renderer = TheRenderer();
     return renderer != nullptr ? renderer->Render(window, *world_, camera) : 0;

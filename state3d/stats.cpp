@@ -52,6 +52,7 @@ long ResidentKb() {
 struct Counters {
     std::array<int, kKinds> live{};
     std::array<double, kMoments> first{-1, -1, -1, -1, -1};
+    std::array<double, static_cast<int>(Work::Count)> busy{};
     long long rendered = 0, presented = 0, tracksMade = 0;
     double lastLine = -1;
     std::string line;
@@ -82,12 +83,13 @@ const std::string& Compose(double now) {
     std::snprintf(text, sizeof text,
                   "t=%.3f start=%.2f cpu=%.3f rss_kb=%ld presented=%lld rendered=%lld textures=%d buffers=%d "
                   "vaos=%d framebuffers=%d renderbuffers=%d programs=%d tracks=%zu tracks_made=%lld objects=%zu "
-                  "hw_check=%.3f load_start=%.3f load_end=%.3f first_render=%.3f first_present=%.3f",
+                  "render_s=%.3f present_s=%.3f hw_check=%.3f load_start=%.3f load_end=%.3f first_render=%.3f "
+                  "first_present=%.3f",
                   now, start, Clock(CLOCK_PROCESS_CPUTIME_ID), ResidentKb(), c.presented, c.rendered,
                   c.live[0], c.live[1], c.live[2], c.live[3], c.live[4], c.live[5],
                   world != nullptr ? world->Tracks().size() : 0, c.tracksMade,
-                  world != nullptr ? world->Objects().size() : 0, c.first[0], c.first[1], c.first[2], c.first[3],
-                  c.first[4]);
+                  world != nullptr ? world->Objects().size() : 0, c.busy[0], c.busy[1], c.first[0], c.first[1],
+                  c.first[2], c.first[3], c.first[4]);
     c.line = text;
     return c.line;
 }
@@ -117,6 +119,9 @@ void Mark(Moment moment) {
     MaybeWrite(true);
 }
 
+Timed::Timed(Work work) : work_(work), started_(Clock(CLOCK_MONOTONIC)) {}
+Timed::~Timed() { Get().busy[static_cast<int>(work_)] += Clock(CLOCK_MONOTONIC) - started_; }
+
 void TrackMade() { ++Get().tracksMade; }
 
 void FrameRendered() {
@@ -131,6 +136,9 @@ void FramePresented() {
     MaybeWrite();
 }
 
-const char* LineForTesting() { return Compose(Clock(CLOCK_BOOTTIME)).c_str(); }
-
 }  // namespace state3d::stats
+
+STATE3D_STATS_API const char* STATE3D_stats_line() {
+    using namespace state3d::stats;
+    return Compose(Clock(CLOCK_BOOTTIME)).c_str();
+}

@@ -9,6 +9,16 @@
 // GUI thread, where every engine call and every frame happens.
 #pragma once
 
+#if defined(STATE3D_BUILDING)
+#define STATE3D_STATS_API extern "C" __attribute__((visibility("default")))
+#else
+#define STATE3D_STATS_API extern "C"
+#endif
+
+// The line the statistics file would get now, whether or not one is
+// written; for tests of the engine's library.
+STATE3D_STATS_API const char* STATE3D_stats_line();
+
 namespace state3d::stats {
 
 enum class GlKind { Texture, Buffer, VertexArray, Framebuffer, Renderbuffer, Program, Count };
@@ -21,11 +31,23 @@ int Live(GlKind kind);
 enum class Moment { HardwareCheck, LoadStart, LoadEnd, FirstRender, FirstPresent, Count };
 void Mark(Moment moment);
 
+// Wall time of the GUI thread spent drawing frames (a step of the world
+// and its frame) and showing them, summed: the frame time a script reads.
+enum class Work { Render, Present, Count };
+class Timed {
+public:
+    explicit Timed(Work work);
+    ~Timed();
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    Work work_;
+    double started_;
+};
+
 void TrackMade();
 void FrameRendered();   // a frame was drawn and queued
 void FramePresented();  // a frame reached the window
-
-// One line as it would be written now, for tests.
-const char* LineForTesting();
 
 }  // namespace state3d::stats

@@ -162,6 +162,7 @@ void FramePresenter::Present() {
     // Until the window is on screen the frames wait; its exposure brings
     // them on (GlWindow), and the queue keeps only the newest.
     if (window_ && !window_->isExposed()) return;
+    const stats::Timed timed(stats::Work::Present);
     const int index = waiting_.front();
     waiting_.pop_front();
     if (!window_ || !context_.MakeCurrent(window_)) {

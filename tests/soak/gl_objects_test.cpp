@@ -1,0 +1,160 @@
+// The engine's live GL objects and tracks stay flat while the program's
+// repeated work goes on: reloading worlds, laying a fresh track on every
+// pass, changing the resolution. Counted by the engine itself (its
+// statistics line) around real frames in a real window; without an OpenGL
+// context every test here is skipped.
+#include "engine/state_engine.h"
+#include "engine/world_names.h"
+#include "state3d/stats.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kCounted[] = {"textures", "buffers", "vaos", "framebuffers", "renderbuffers", "programs", "tracks"};
+
+std::map<std::string, long> Counts() {
+    std::map<std::string, long> counts;
+    std::istringstream fields(STATE3D_stats_line());
+    std::string field;
+    while (fields >> field) {
+        const auto equals = field.find('=');
+        for (const char* name : kCounted)
+            if (field.substr(0, equals) == name) counts[name] = std::stol(field.substr(equals + 1));
+    }
+    return counts;
+}
+
+void Pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Case {
+    const char* name;
+    std::function<void(std::uintptr_t window)> pass;  // one round of the work, frames included
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
+
+void Frames(std::uintptr_t window, int count, bool show = true) {
+    for (int i = 0; i < count; ++i) ASSERT_EQ(STATE_engine_render(window, Camera()), 0);
+    if (show) Pump(40);  // the queued frames reach the window
+}
+
+void Load(const char* world) {
+    ASSERT_EQ(STATE_engine_load_world(world, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
+}
+
+// The tick's camera work: the old track goes, a two-point one is laid.
+void LayTrack() {
+    STATE_track_delete_all();
+    double points[6] = {0, 0, 1000000, 5000, 5000, 1000000};
+    const std::int32_t track = STATE_track_create("track", 0, points, 2);
+    ASSERT_NE(track, 0);
+    STATE_camera_set_track(Camera(), track);
+}
+
+const Case kCases[] = {
+    {"ReloadTheLightWorld", [](std::uintptr_t w) { Load(world::kLightWorld); Frames(w, 3); }},
+    {"DetailedWorldAndBack",
+     [](std::uintptr_t w) {
+         Load(world::kDetailedWorld);
+         Frames(w, 3);
+         Load(world::kLightWorld);
+         Frames(w, 3);
+     }},
+    {"AFreshTrackEveryPass",
+     [](std::uintptr_t w) {
+         for (int i = 0; i < 60; ++i) {
+             LayTrack();
+             Frames(w, 1, i % 10 == 9);
+         }
+     }},
+    {"ResolutionBackAndForth",
+     [](std::uintptr_t w) {
+         STATE_engine_set_resolution(1600, 1200, 32);
+         Frames(w, 3);
+         STATE_engine_set_resolution(800, 600, 32);
+         Frames(w, 3);
+     }},
+};
+
+class GlObjectsTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        char pattern[] = "/tmp/state3d-soak-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);  // error.log, if any, goes here
+        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
+        if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
+        window_ = std::make_unique<QWindow>();
+        window_->resize(320, 240);
+        window_->show();
+        for (int i = 0; i < 100 && !window_->isExposed(); ++i) Pump(20);
+    }
+    void TearDown() override {
+        window_.reset();
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::uintptr_t Window() const { return static_cast<std::uintptr_t>(window_->winId()); }
+
+    fs::path previous_, dir_;
+    std::unique_ptr<QWindow> window_;
+};
+
+TEST_P(GlObjectsTest, CountsStayFlat) {
+    const std::uintptr_t w = Window();
+    Load(world::kLightWorld);
+    STATE_engine_set_resolution(800, 600, 32);
+    LayTrack();
+    // The first round makes what is made once (the frame queue, the draw
+    // target); from then on every round must leave the counts as it found them.
+    GetParam().pass(w);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = Counts();
+    ASSERT_GT(before.at("textures"), 0);
+    ASSERT_GT(before.at("programs"), 0);
+    for (int round = 0; round < 3; ++round) {
+        GetParam().pass(w);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Counts(), before) << "after round " << round + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, GlObjectsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without any display the GUI platform cannot start; the offscreen one
+    // then starts without OpenGL, and the tests skip.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
