@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,11 +56,37 @@ LiveDisplay::~LiveDisplay() { EndProcess(server_); }
 QString LiveDisplay::Start() {
     for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo", "import"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) return QString("%1 is missing").arg(tool);
-    // The server picks a free display number and writes it on its output.
-    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                           QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
-    if (!server_.waitForStarted() || !server_.waitForReadyRead(30000)) return "no X server could start";
-    name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+    // A display number of its own, guarded by the server's lock file: a
+    // server that picks its number itself (-displayfd) takes no lock, and
+    // two of them starting at once can remove each other's socket. Numbers
+    // from 200 on stay clear of those and of xvfb-run's (99 on); a number
+    // that is taken makes the server end at once, and the next is tried.
+    const int first = 200 + int(QCoreApplication::applicationPid() % 400);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    for (int n = first; n < first + 200; ++n) {
+        const QString name = ":" + QString::number(n);
+        server_.start("Xvfb", {name, "-nolisten", "tcp", "-screen", "0",
+                               QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
+        if (!server_.waitForStarted()) return "no X server could start";
+        const QString lock = QString("/tmp/.X%1-lock").arg(n);
+        // Ready once the lock names this server and the display answers.
+        const bool ready = WaitUntil(
+            [&] {
+                if (server_.state() == QProcess::NotRunning) return true;
+                if (ReadFile(lock).trimmed().toLongLong() != server_.processId()) return false;
+                name_ = name;
+                QProcess probe;
+                probe.setProcessEnvironment(Environment());
+                probe.start("xdpyinfo", {});
+                return probe.waitForFinished(5000) && probe.exitCode() == 0;
+            },
+            30000, 100);
+        if (ready && server_.state() != QProcess::NotRunning) break;
+        EndProcess(server_);
+        name_.clear();
+    }
+    if (name_.isEmpty()) return "no X server could start";
     const QString info = QString::fromLocal8Bit(Run("xdpyinfo", {}));
     if (!info.split('\n').contains(QStringLiteral("    GLX"))) return "the X server offers no OpenGL";
     return {};

@@ -1,6 +1,6 @@
 // The real program on an X server of a test's own, driven like a user.
 //
-// LiveDisplay starts an Xvfb that picks a free display number itself, so
+// LiveDisplay starts an Xvfb on a free display number of its own, so
 // programs of tests running at the same time can neither cover each other's
 // windows nor take each other's clicks. It takes screenshots with `import`,
 // clicks and types with xdotool, and finds and answers the program's boxes.
