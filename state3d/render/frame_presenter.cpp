@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ QWindow* WindowWithId(std::uintptr_t id) {
 
 }  // namespace
 
-void GlWindow::exposeEvent(QExposeEvent*) {
+void PictureWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) exposed_();
 }
 
@@ -35,20 +36,29 @@ FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kP
     connect(&timer_, &QTimer::timeout, this, [this] { PresentDue(); });
 }
 
-FramePresenter::~FramePresenter() { delete window_.data(); }
+FramePresenter::~FramePresenter() {
+    backingStore_.reset();
+    delete window_.data();
+}
 
 QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     if (window_ && parent_ && parentId_ == windowId) {
         FollowParent();
         return window_;
     }
+    backingStore_.reset();
     delete window_.data();
     waiting_.clear();
     QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
-    auto* window = new GlWindow(parent, [this] { PresentDue(); });
-    window->setSurfaceType(QSurface::OpenGLSurface);
-    window->setFormat(context_.Context()->format());
+    auto* window = new PictureWindow(parent, [this] { PresentDue(); });
+    painted_ = context_.IsSoftware();
+    if (painted_) {
+        window->setSurfaceType(QSurface::RasterSurface);
+    } else {
+        window->setSurfaceType(QSurface::OpenGLSurface);
+        window->setFormat(context_.Context()->format());
+    }
     // The picture only shows; clicks and keys belong to the program's window.
     window->setFlags(window->flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     window->setGeometry(0, 0, parent->width(), parent->height());
@@ -57,11 +67,14 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     window->create();
     window->show();
     window->lower();
+    if (painted_) backingStore_ = std::make_unique<QBackingStore>(window);
     window_ = window;
     parent_ = parent;
     parentId_ = windowId;
     return window;
 }
+
+QSurface* FramePresenter::DrawSurface() const { return painted_ ? nullptr : window_.data(); }
 
 void FramePresenter::FollowParent() {
     if (window_ && parent_ && window_->size() != parent_->size())
@@ -160,34 +173,59 @@ void FramePresenter::PresentDue() { Schedule(); }
 
 void FramePresenter::Present() {
     // Until the window is on screen the frames wait; its exposure brings
-    // them on (GlWindow), and the queue keeps only the newest.
+    // them on (PictureWindow), and the queue keeps only the newest.
     if (window_ && !window_->isExposed()) return;
     const stats::Timed timed(stats::Work::Present);
     const int index = waiting_.front();
     waiting_.pop_front();
-    if (!window_ || !context_.MakeCurrent(window_)) {
+    if (!window_ || !context_.MakeCurrent(DrawSurface())) {
         ++dropped_;
         return;
     }
-    QOpenGLExtraFunctions& gl = *context_.Gl();
-    const Buffer& buffer = pool_[index];
-    const QSize target = window_->size() * window_->devicePixelRatio();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
-    // Smooth scaling costs a software renderer a third of the frame; there
-    // the pixels are simply repeated.
-    const GLenum filter = context_.IsSoftware() ? GL_NEAREST : GL_LINEAR;
-    gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
-                         GL_COLOR_BUFFER_BIT, filter);
-    context_.Context()->swapBuffers(window_);
+    if (painted_)
+        ShowPainted(pool_[index]);
+    else
+        ShowWithOpenGL(pool_[index]);
     presented_.push_back(Milliseconds(Clock::now()));
     stats::FramePresented();
     if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
 }
 
+void FramePresenter::ShowWithOpenGL(const Buffer& buffer) {
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    const QSize target = window_->size() * window_->devicePixelRatio();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
+    gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_.Context()->swapBuffers(window_);
+}
+
+void FramePresenter::ShowPainted(const Buffer& buffer) {
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    if (readBack_.size() != buffer.size) readBack_ = QImage(buffer.size, QImage::Format_RGB32);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA bytes are the 32-bit pixels QImage keeps, on little-endian machines.
+    gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_BGRA, GL_UNSIGNED_BYTE, readBack_.bits());
+    const QRect all(QPoint(0, 0), window_->size());
+    if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
+    backingStore_->beginPaint(all);
+    {
+        QPainter painter(backingStore_->paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // OpenGL's rows run bottom-up: the picture is painted upside down.
+        painter.translate(0, all.height());
+        painter.scale(1, -1);
+        painter.drawImage(all, readBack_);
+    }
+    backingStore_->endPaint();
+    backingStore_->flush(all);
+}
+
 std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
     *size = {};
-    if (lastDrawn_ < 0 || !context_.MakeCurrent(window_ ? static_cast<QSurface*>(window_) : nullptr)) return {};
+    if (lastDrawn_ < 0 || !context_.MakeCurrent(DrawSurface())) return {};
     const Buffer& buffer = pool_[lastDrawn_];
     QOpenGLExtraFunctions& gl = *context_.Gl();
     const int w = buffer.size.width(), h = buffer.size.height();

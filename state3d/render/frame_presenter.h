@@ -17,20 +17,24 @@
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
+#include <QBackingStore>
+#include <QImage>
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace state3d::render {
 
 // The native child window the frames are shown in; tells when it comes on
 // screen, so frames that waited for it are shown at once.
-class GlWindow : public QWindow {
+class PictureWindow : public QWindow {
 public:
-    GlWindow(QWindow* parent, std::function<void()> exposed) : QWindow(parent), exposed_(std::move(exposed)) {}
+    PictureWindow(QWindow* parent, std::function<void()> exposed)
+        : QWindow(parent), exposed_(std::move(exposed)) {}
 
 protected:
     void exposeEvent(QExposeEvent*) override;
@@ -46,9 +50,12 @@ public:
     explicit FramePresenter(GlContext& context);
     ~FramePresenter() override;
 
-    // The GL window inside the window with this native id, made on first
-    // use; nullptr when no window of this program has the id.
+    // The picture window inside the window with this native id, made on
+    // first use; nullptr when no window of this program has the id.
     QWindow* Attach(std::uintptr_t windowId);
+    // The surface to draw with: the picture window when OpenGL shows the
+    // frames, else nullptr (the context's offscreen surface).
+    QSurface* DrawSurface() const;
 
     // The frame buffer for the next frame, of `size`, with the renderbuffer
     // `depth` (0: none) as its depth; bound for drawing. The engine's
@@ -76,12 +83,17 @@ private:
     static constexpr size_t kMostWaiting = 3;
 
     void Present();
+    void ShowWithOpenGL(const Buffer& buffer);
+    void ShowPainted(const Buffer& buffer);
     void Schedule();
     void Resize(Buffer& buffer, QSize size);
     void FollowParent();
 
     GlContext& context_;
     QPointer<QWindow> window_;
+    bool painted_ = false;  // frames are read back and painted (software renderer)
+    std::unique_ptr<QBackingStore> backingStore_;
+    QImage readBack_;
     QPointer<QWindow> parent_;
     std::uintptr_t parentId_ = 0;
     std::vector<Buffer> pool_;

@@ -170,14 +170,14 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     const Camera* eye = scene.FindCamera(camera);
     if (!eye) return 4;
     std::string log;
-    if (!context_.MakeCurrent(target) || !EnsureReady(log)) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return 5;
     if (!prepared_) {
         world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
         prepared_ = true;
         detailDirty_ = true;
     }
     presenter_->PresentDue();  // a frame still waiting may be due first
-    if (!context_.MakeCurrent(target)) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface())) return 5;
     ApplyDetail();
 
     QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
