@@ -1,5 +1,7 @@
 #include "toolkit/line_store.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,7 +21,8 @@ bool TLineStore::LoadFromFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     // A damaged disk can report a file of any size; its head is all a store
     // of a few lines needs, and reading the whole of it could exhaust memory.
-    const QByteArray bytes = file.read(kMaxLoadBytes);
+    // Asking for no more than the file holds keeps a small file's read small.
+    const QByteArray bytes = file.read(std::min<qint64>(file.size(), kMaxLoadBytes));
     if (file.error() != QFileDevice::NoError) return false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
