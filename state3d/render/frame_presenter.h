@@ -4,21 +4,25 @@
 // Shown at once they would reach the screen as one; instead each frame goes
 // into a queue of frame buffers and the presenter shows them one by one, at
 // the pace they arrive on average (a third of the interval), from a timer on
-// the GUI thread, on a steady clock of slots. A frame is shown by scaling it into the GL window, a
-// native child window at the bottom of the main window's stacking order, so
-// the program's panels stay visible above it.
+// the GUI thread, on a steady clock of slots. A frame is shown by scaling it
+// into the picture window, a native child window at the bottom of the main
+// window's stacking order, so the program's panels stay visible above it.
+// With a graphics card the picture window is an OpenGL window and OpenGL
+// scales the frame; with a software renderer, whose own scaling and buffer
+// swap cost most of a frame, the frame is read back and painted into a plain
+// window, where scaling the pixels is cheap.
 #pragma once
 
 #include "state3d/render/gl_context.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QObject>
 #include <QOpenGLExtraFunctions>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
-#include <QBackingStore>
-#include <QImage>
 
 #include <chrono>
 #include <cstdint>
