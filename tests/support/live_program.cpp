@@ -66,7 +66,9 @@ QString LiveDisplay::Start() {
     server_.setStandardErrorFile(QProcess::nullDevice());
     for (int n = first; n < first + 200; ++n) {
         const QString name = ":" + QString::number(n);
-        server_.start("Xvfb", {name, "-nolisten", "tcp", "-screen", "0",
+        // Without -noreset the server resets whenever its last client leaves,
+        // and a program connecting just then is refused.
+        server_.start("Xvfb", {name, "-noreset", "-nolisten", "tcp", "-screen", "0",
                                QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
         if (!server_.waitForStarted()) return "no X server could start";
         const QString lock = QString("/tmp/.X%1-lock").arg(n);
@@ -87,7 +89,7 @@ QString LiveDisplay::Start() {
         name_.clear();
     }
     if (name_.isEmpty()) return "no X server could start";
-    const QString info = QString::fromLocal8Bit(Run("xdpyinfo", {}));
+    const QString info = QString::fromLocal8Bit(Run("xdpyinfo", {}, 60000));
     if (!info.split('\n').contains(QStringLiteral("    GLX"))) return "the X server offers no OpenGL";
     return {};
 }
