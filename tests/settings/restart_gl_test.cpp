@@ -130,8 +130,10 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is missing";
         if (!QFile::exists(kProgram) || !QFile::exists(kRunDir + "/3DKretsora.wld"))
             GTEST_SKIP() << "the program or its worlds are not built";
-        // The server picks a free display number and writes it out.
-        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+        // The server picks a free display number and writes it out; it does
+        // not reset when its last client leaves, which would refuse a program
+        // connecting at that moment.
+        server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
                                QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
         if (!server_.waitForStarted() || !server_.waitForReadyRead(20000)) GTEST_SKIP() << "no X server could start";
         Display() = ":" + QString::fromLatin1(server_.readLine()).trimmed();
