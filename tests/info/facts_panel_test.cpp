@@ -1,6 +1,7 @@
 // The facts panel: one body picture, the name and the fact text of the
 // target after every pass, and the pictures that never change.
 #include <QLabel>
+#include <QImageReader>
 #include <QMovie>
 
 #include "model/body_table.h"
@@ -156,12 +157,17 @@ TEST_F(InfoTest, TheSunTurnsOverTheStarsFifteenFramesAtATenthOfASecond) {
     EXPECT_EQ(movie->loopCount(), -1);  // for ever
     EXPECT_TRUE(form->sun->hasScaledContents());
 
+    // The animation itself: 24 x 24 frames of 100 ms each.
+    QImageReader source(movie->fileName());
+    EXPECT_EQ(source.size(), QSize(24, 24));
+    EXPECT_EQ(source.nextImageDelay(), 100);
+
+    // The frames are scaled to the picture as they are read.
     ASSERT_TRUE(movie->jumpToFrame(0));
     const QImage first = movie->currentImage();
-    EXPECT_EQ(movie->nextFrameDelay(), 100);
-    EXPECT_EQ(first.size(), QSize(24, 24));
+    EXPECT_EQ(first.size(), form->sun->size());
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0) << "the stars must show around the Sun";
-    EXPECT_EQ(qAlpha(first.pixel(12, 12)), 255);
+    EXPECT_EQ(qAlpha(first.pixel(first.width() / 2, first.height() / 2)), 255);
     ASSERT_TRUE(movie->jumpToFrame(1));
     EXPECT_NE(movie->currentImage(), first) << "the frames must differ for the Sun to turn";
 }
