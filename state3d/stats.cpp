@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -50,8 +51,9 @@ long ResidentKb() {
 }
 
 struct Counters {
+    Counters() { first.fill(-1); }  // -1: not happened yet
     std::array<int, kKinds> live{};
-    std::array<double, kMoments> first{-1, -1, -1, -1, -1};
+    std::array<double, kMoments> first{};
     std::array<double, static_cast<int>(Work::Count)> busy{};
     long long rendered = 0, presented = 0, tracksMade = 0;
     double lastLine = -1;

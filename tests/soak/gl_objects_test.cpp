@@ -130,8 +130,12 @@ TEST_P(GlObjectsTest, CountsStayFlat) {
     Load(world::kLightWorld);
     STATE_engine_set_resolution(800, 600, 32);
     LayTrack();
-    // The first round makes what is made once (the frame queue, the draw
-    // target); from then on every round must leave the counts as it found them.
+    // Frames drawn faster than they are shown fill the frame queue, so every
+    // buffer of its fixed pool is made now. The first round makes what else
+    // is made once (the draw target at each size); from then on every round
+    // must leave the counts as it found them.
+    Frames(w, 8, false);
+    Pump(100);
     GetParam().pass(w);
     ASSERT_FALSE(HasFatalFailure());
     const auto before = Counts();
