@@ -6,7 +6,9 @@
 # Then, in a folder without worlds, the load error and the program's end.
 #
 # Usage: screen_layout_test.sh <run folder> [folder for the screenshots]
-# Needs a display (run it under xvfb-run -a); without one it is skipped.
+# Starts an X server of its own (Xvfb) so that tests running at the same
+# time can neither cover its windows nor take its clicks; without Xvfb it
+# is skipped.
 set -uo pipefail
 
 run_dir="$(cd "$1" && pwd)"
@@ -14,7 +16,28 @@ shots="${2:-$(mktemp -d)}"
 mkdir -p "$shots"
 
 skip() { echo "[  SKIPPED ] $*"; exit 0; }
-[ -n "${DISPLAY:-}" ] || skip "no X display"
+command -v Xvfb >/dev/null || skip "Xvfb is missing"
+
+# A display number of this test's own: claimed with an atomic mkdir, so two
+# servers started at the same moment never pick the same number, and taken
+# back from a test that died without cleaning up.
+xvfb_pid=""
+display_lock=""
+for n in $(seq 300 399); do
+    lock="/tmp/kretsora-display-$n"
+    if mkdir "$lock" 2>/dev/null || { owner="$(cat "$lock/pid" 2>/dev/null)"; [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null && rm -rf "$lock" && mkdir "$lock" 2>/dev/null; }; then
+        [ -e "/tmp/.X$n-lock" ] && { rm -rf "$lock"; continue; }
+        echo $$ >"$lock/pid"
+        display_lock="$lock"
+        Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    fi
+done
+[ -n "$xvfb_pid" ] || skip "no free display number"
+stop_display() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$display_lock"; }
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 for tool in xdotool import convert; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
 xdotool getmouselocation >/dev/null 2>&1 || skip "the display does not answer"
 
@@ -33,7 +56,7 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 # The program runs in a folder of its own, so a settings file it might write
 # lands there; the worlds and textures are the run folder's.
 work="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null; rm -rf "$work"; stop_display' EXIT
 for item in "$run_dir"/*.wld "$run_dir"/Bitmaps; do ln -s "$item" "$work/"; done
 (cd "$work" && exec "$run_dir/kretsora3d") >"$shots/program.log" 2>&1 &
 pid=$!
