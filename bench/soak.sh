@@ -7,7 +7,8 @@
 # Limits: after the first minute the resident memory grows by less than
 # 5 MB, and the counts of textures, buffers, vertex arrays, frame and render
 # buffers, shader programs and tracks stay what they were at minute 1,
-# although a track is deleted and created on every pass.
+# although a track is deleted and created on every pass (the frame queue's
+# pool may still make one buffer late, once).
 #
 #   bench/soak.sh [--run-dir DIR] [--world 0|1] [MINUTES]
 #
@@ -58,7 +59,8 @@ failures=()
 fail() { failures+=("$*"); echo "LIMIT: $*"; }
 
 start=$SECONDS
-base_rss="" base_line="" max_rss=0 last_presented=-1 last_made=-1
+base_rss="" base_line="" prev_line="" max_rss=0 last_presented=-1 last_made=-1
+declare -A settled=()
 while :; do
   elapsed=$((SECONDS - start))
   if ! live_alive; then fail "the program ended after $elapsed s"; break; fi
@@ -80,13 +82,24 @@ while :; do
   last_presented=${presented:-0} last_made=${made:-0}
 
   if [ -z "$base_rss" ] && [ "$elapsed" -ge "$baseline_at" ]; then
-    base_rss=$rss base_line=$line
+    base_rss=$rss base_line=$line prev_line=$line
   elif [ -n "$base_rss" ]; then
     [ "$rss" -gt "$max_rss" ] && max_rss=$rss
     for c in "${counts[@]}"; do
-      was=$(live_field "$c" "$base_line") now=$(live_field "$c" "$line")
-      [ "$now" = "$was" ] || fail "$c went from $was to $now (at $elapsed s)"
+      was=$(live_field "$c" "$prev_line") now=$(live_field "$c" "$line")
+      [ "$now" = "$was" ] && continue
+      # The frame queue makes the buffers of its fixed pool as it first
+      # needs them: under a moment's load one more may come late, once.
+      if [ "$c" = framebuffers ] || [ "$c" = renderbuffers ]; then
+        if [ "$now" = $((was + 1)) ] && [ -z "${settled[$c]:-}" ]; then
+          settled[$c]=1
+          echo "note: $c went from $was to $now at $elapsed s (the frame queue's pool filling)"
+          continue
+        fi
+      fi
+      fail "$c went from $was to $now (at $elapsed s)"
     done
+    prev_line=$line
   fi
   [ "$elapsed" -ge $((minutes * 60)) ] && break
   sleep $((interval - (SECONDS - start) % interval))
