@@ -3,7 +3,6 @@
 // stopped so that the tests drive the passes and the fact events themselves.
 #pragma once
 
-#include <QTimer>
 #include <array>
 #include <string>
 #include <vector>
@@ -18,17 +17,6 @@ inline constexpr std::array<const char*, 20> kPictureNames = {
 
 class InfoTest : public FormTest {
 protected:
-    TKretsoraForm& ReadyForm() {
-        MakeForm();
-        rec::Config().worldLoaded = true;
-        form->CameraHandle = rec::kCamera;
-        form->StartScene(form.get());
-        form->Timer2->stop();
-        form->Timerfact->stop();
-        rec::ClearLog();
-        return *form;
-    }
-
     TImage* Picture(const char* name) const { return form->findChild<TImage*>(QString::fromLatin1(name)); }
 
     // The names of the body pictures that are not hidden.

@@ -4,7 +4,6 @@
 // NewLight1 1"), handles shown by the names they stand for.
 #pragma once
 
-#include <QTimer>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,18 +12,6 @@
 
 class ModelTest : public FormTest {
 protected:
-    // The form with its scene started; the log is empty afterwards.
-    TKretsoraForm& ReadyForm() {
-        MakeForm();
-        rec::Config().worldLoaded = true;
-        form->CameraHandle = rec::kCamera;
-        form->StartScene(form.get());
-        form->Timer2->stop();  // the tests drive the tick themselves
-        form->Timerfact->stop();
-        rec::ClearLog();
-        return *form;
-    }
-
     // The calls of the given operations (all if none), short and named.
     static std::vector<std::string> Named(std::initializer_list<const char*> ops = {}) {
         std::vector<std::string> out;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "app/kretsora3dUnit.h"
@@ -44,6 +45,20 @@ protected:
 
     TKretsoraForm& MakeForm() {
         form = std::make_unique<TKretsoraForm>(&platform);
+        return *form;
+    }
+
+    // The form with its scene started on a loaded world, its timers stopped
+    // so that the test drives the passes and the fact events itself, and an
+    // empty engine log.
+    TKretsoraForm& ReadyForm() {
+        MakeForm();
+        rec::Config().worldLoaded = true;
+        form->CameraHandle = rec::kCamera;
+        form->StartScene(form.get());
+        form->Timer2->stop();
+        form->Timerfact->stop();
+        rec::ClearLog();
         return *form;
     }
 
