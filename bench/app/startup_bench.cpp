@@ -14,19 +14,10 @@
 
 #include "app/kretsora3dUnit.h"
 #include "state3d/testing.h"
-#include "toolkit/platform.h"
+#include "tests/support/recording_platform.h"
 
 namespace {
 
-// Shows no boxes, so nobody needs to be at the screen.
-class QuietPlatform : public TPlatform {
-public:
-    void ShowMessage(const QString&) override {}
-    void WarningBox(const QString&, const QString&) override {}
-    bool Confirm(const QString&) override { return false; }
-    void Relaunch() override {}
-    void Terminate() override {}
-};
 
 // A working folder with the run folder's worlds and a settings file whose
 // line 10 chooses the world.
@@ -52,7 +43,7 @@ private:
 
 void BuildWindow(benchmark::State& state) {
     Folder folder(false);
-    QuietPlatform platform;
+    RecordingPlatform platform;  // shows no boxes: nobody needs to be at the screen
     for (auto _ : state) {
         TKretsoraForm form(&platform);
         benchmark::DoNotOptimize(form.FirstPaint);
@@ -61,7 +52,7 @@ void BuildWindow(benchmark::State& state) {
 
 void FirstPaint(benchmark::State& state) {
     Folder folder(state.range(0) == 0);
-    QuietPlatform platform;
+    RecordingPlatform platform;  // shows no boxes: nobody needs to be at the screen
     STATE3D_testing_set_headless(state.range(1) == 0 ? 1 : 0);
     for (auto _ : state) {
         state.PauseTiming();

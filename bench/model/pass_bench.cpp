@@ -17,19 +17,10 @@
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
 #include "state3d/testing.h"
-#include "toolkit/platform.h"
+#include "tests/support/recording_platform.h"
 
 namespace {
 
-// A platform that shows no boxes, so the start needs nobody at the screen.
-class QuietPlatform : public TPlatform {
-public:
-    void ShowMessage(const QString&) override {}
-    void WarningBox(const QString&, const QString&) override {}
-    bool Confirm(const QString&) override { return false; }
-    void Relaunch() override {}
-    void Terminate() override {}
-};
 
 constexpr const char* kDefaultLines = "0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n%1\r\n20\r\n0\r\n";
 
@@ -62,7 +53,7 @@ public:
     bool Started() const { return SceneStarted; }
 
 private:
-    QuietPlatform platform_;
+    RecordingPlatform platform_;  // shows no boxes: nobody needs to be at the screen
     QTemporaryDir dir_;
     QString previous_;
     std::unique_ptr<TKretsoraForm> form_;
