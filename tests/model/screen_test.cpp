@@ -16,6 +16,7 @@
 #include "engine/state_engine.h"
 #include "tests/support/recording_platform.h"
 #include "toolkit/radio_group.h"
+#include "tests/support/gl_test_main.h"
 
 namespace {
 
@@ -125,5 +126,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunTestsThenQuit(app);
 }

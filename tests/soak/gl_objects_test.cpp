@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include "tests/support/gl_test_main.h"
 
 namespace {
 
@@ -160,5 +161,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunTestsThenQuit(app);
 }

@@ -1,0 +1,18 @@
+// The end of a test program that draws with the real engine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+// Runs the tests, then lets the application quit through its event loop as
+// the program does, so that what tidies up when the application quits (the
+// engine's GL objects and context) does so while the GUI is still there.
+// Left to the end of the process instead, the context could hold up its exit.
+inline int RunTestsThenQuit(QCoreApplication& app) {
+    const int result = RUN_ALL_TESTS();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return result;
+}
