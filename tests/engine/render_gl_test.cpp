@@ -20,6 +20,7 @@
 #include <sstream>
 #include <vector>
 #include "tests/support/gl_test_main.h"
+#include "tests/support/gl_window.h"
 
 namespace {
 
@@ -48,36 +49,11 @@ struct Frame {
     }
 };
 
-// Runs the event loop for `ms`, asleep while nothing happens.
-void Pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
-class RenderGlTest : public ::testing::Test {
+class RenderGlTest : public GlWindowTest<> {
 protected:
     static constexpr double kPlane = 1000000;
 
-    void SetUp() override {
-        previous_ = fs::current_path();
-        char pattern[] = "/tmp/state3d-gl-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
-        if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
-        window_ = std::make_unique<QWindow>();
-        window_->resize(320, 240);
-        window_->show();
-        for (int i = 0; i < 100 && !window_->isExposed(); ++i) Pump(20);
-    }
-    void TearDown() override {
-        window_.reset();
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     static void LoadLightWorld() {
         ASSERT_EQ(STATE_engine_load_world(world::kLightWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
@@ -100,7 +76,6 @@ protected:
         STATE_camera_point_at(Camera(), x, y, kPlane);
     }
 
-    std::uintptr_t Window() const { return static_cast<std::uintptr_t>(window_->winId()); }
 
     Frame RenderAndRead() {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
@@ -113,8 +88,6 @@ protected:
         return f;
     }
 
-    fs::path previous_, dir_;
-    std::unique_ptr<QWindow> window_;
 };
 
 TEST_F(RenderGlTest, ABodyFillsTheMiddleAndSpaceStaysBlackInTheCorners) {

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include "tests/support/gl_test_main.h"
+#include "tests/support/gl_window.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ std::map<std::string, long> Counts() {
     return counts;
 }
 
-void Pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Case {
     const char* name;
@@ -99,32 +95,7 @@ const Case kCases[] = {
      }},
 };
 
-class GlObjectsTest : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        char pattern[] = "/tmp/state3d-soak-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);  // error.log, if any, goes here
-        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
-        if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
-        window_ = std::make_unique<QWindow>();
-        window_->resize(320, 240);
-        window_->show();
-        for (int i = 0; i < 100 && !window_->isExposed(); ++i) Pump(20);
-    }
-    void TearDown() override {
-        window_.reset();
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::uintptr_t Window() const { return static_cast<std::uintptr_t>(window_->winId()); }
-
-    fs::path previous_, dir_;
-    std::unique_ptr<QWindow> window_;
-};
+class GlObjectsTest : public GlWindowTest<::testing::TestWithParam<Case>> {};
 
 TEST_P(GlObjectsTest, CountsStayFlat) {
     const std::uintptr_t w = Window();
