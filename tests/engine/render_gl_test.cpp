@@ -49,11 +49,9 @@ struct Frame {
     }
 };
 
-
 class RenderGlTest : public GlWindowTest<> {
 protected:
     static constexpr double kPlane = 1000000;
-
 
     static void LoadLightWorld() {
         ASSERT_EQ(STATE_engine_load_world(world::kLightWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
