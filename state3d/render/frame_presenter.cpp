@@ -105,7 +105,7 @@ GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
     if (free < 0) {
         free = waiting_.front();
         waiting_.pop_front();
-        ++dropped_;
+        Dropped();
     }
     Buffer& buffer = pool_[free];
     if (buffer.size != size) Resize(buffer, size);
@@ -123,7 +123,7 @@ void FramePresenter::Queue() {
     drawing_ = -1;
     while (waiting_.size() > kMostWaiting) {  // too far behind: the oldest frame goes
         waiting_.pop_front();
-        ++dropped_;
+        Dropped();
     }
     using namespace std::chrono_literals;
     const auto now = Clock::now();
@@ -179,7 +179,7 @@ void FramePresenter::Present() {
     const int index = waiting_.front();
     waiting_.pop_front();
     if (!window_ || !context_.MakeCurrent(DrawSurface())) {
-        ++dropped_;
+        Dropped();
         return;
     }
     if (painted_)
@@ -198,7 +198,27 @@ void FramePresenter::ShowWithOpenGL(const Buffer& buffer) {
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
     gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (stats::MarkFrames()) {
+        gl.glEnable(GL_SCISSOR_TEST);
+        ForEachMarkCell(target, [&gl, &target](QRect cell, bool on) {
+            // OpenGL counts rows from the bottom.
+            gl.glScissor(cell.x(), target.height() - cell.y() - cell.height(), cell.width(), cell.height());
+            gl.glClearColor(on ? 1.f : 0.f, on ? 1.f : 0.f, on ? 1.f : 0.f, 1.f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        });
+        gl.glDisable(GL_SCISSOR_TEST);
+    }
     context_.Context()->swapBuffers(window_);
+}
+
+// The number the frame about to be shown will get, as a row of white (1)
+// and black (0) cells in the bottom right corner, highest bit first.
+void FramePresenter::ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const {
+    const auto number = static_cast<std::uint32_t>(stats::FramesPresented() + 1);
+    for (int bit = 0; bit < kMarkBits; ++bit) {
+        const QRect cell(area.width() - (kMarkBits - bit) * kMarkCell, area.height() - kMarkCell, kMarkCell, kMarkCell);
+        paint(cell, ((number >> (kMarkBits - 1 - bit)) & 1u) != 0);
+    }
 }
 
 void FramePresenter::ShowPainted(const Buffer& buffer) {
@@ -218,6 +238,10 @@ void FramePresenter::ShowPainted(const Buffer& buffer) {
         painter.translate(0, all.height());
         painter.scale(1, -1);
         painter.drawImage(all, readBack_);
+    }
+    if (stats::MarkFrames()) {
+        QPainter marks(backingStore_->paintDevice());
+        ForEachMarkCell(all.size(), [&marks](QRect cell, bool on) { marks.fillRect(cell, on ? Qt::white : Qt::black); });
     }
     backingStore_->endPaint();
     backingStore_->flush(all);
@@ -239,6 +263,11 @@ std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
                          rows.begin() + static_cast<long>(h - 1 - y) * w * 4);
     *size = buffer.size;
     return rows;
+}
+
+void FramePresenter::Dropped() {
+    ++dropped_;
+    stats::FrameDropped();
 }
 
 void FramePresenter::Release() {

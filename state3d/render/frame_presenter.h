@@ -86,7 +86,11 @@ private:
     static constexpr int kPoolSize = 4;
     static constexpr size_t kMostWaiting = 3;
 
+    static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
+
     void Present();
+    void Dropped();
+    void ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const;
     void ShowWithOpenGL(const Buffer& buffer);
     void ShowPainted(const Buffer& buffer);
     void Schedule();

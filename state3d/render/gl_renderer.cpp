@@ -67,6 +67,7 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
     }
     if (!EnsureReady(log)) return;
     world_.Prepare(*context_.Gl(), scene, textureFolder, log);
+    stats::Mark(stats::Moment::WorldUploaded);
     prepared_ = true;
     detailDirty_ = true;
     ApplyDetail();
@@ -87,6 +88,7 @@ bool GlRenderer::EnsureReady(std::string& log) {
         log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
         return false;
     }
+    stats::Mark(stats::Moment::ShadersBuilt);
     return true;
 }
 
