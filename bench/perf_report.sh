@@ -4,6 +4,7 @@
 #
 #   bench/perf_report.sh [--build DIR] [--load quiet|busy|both] [--rounds N]
 #                        [--seconds N] [--worlds "0 1"] [--sizes "0 3"] [--keep DIR]
+#                        [--same-session]
 #
 # Each run starts the program with the tour settings (world 0 detailed or 1
 # light, resolution choice 0 = 800x600 or 3 = 1600x1200) on an Xvfb server of
@@ -13,7 +14,12 @@
 # painted, and reads the number the engine paints into each frame it shows
 # (STATE3D_FRAME_MARK), every millisecond. "busy" runs keep all but one of
 # the machine's cores busy with spinning processes of this script's own,
-# from before the program starts to its end. Rounds interleave the runs, so
+# from before the program starts to its end. They run in a session of their
+# own, as other work on a desktop does (a build in a terminal); where the
+# kernel groups tasks by session (autogroup) the program then gets its fair
+# share against them as a whole. --same-session starts them in the
+# program's own session instead, where each spinner counts as much as each
+# of the program's threads: the worst case. Rounds interleave the runs, so
 # a change in the machine's other work touches every kind alike.
 #
 # Per run (the pacing over N s, default 20, from 5 s after the first frame):
@@ -38,7 +44,7 @@ root="$(cd "$here/.." && pwd)"
 source "$here/live_run.sh"
 
 build="${KRETSORA_BUILD_DIR:-$root/build}"
-loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep=""
+loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep="" session=own
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
@@ -48,6 +54,7 @@ while [ $# -gt 0 ]; do
     --worlds) worlds="$2"; shift 2 ;;
     --sizes) sizes="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
+    --same-session) session=same; shift ;;
     *) sed -n '2,10p' "$0" >&2; exit 2 ;;
   esac
 done
@@ -65,7 +72,7 @@ SPIN_PIDS=()
 spin_start() {
   local i
   for i in $(seq 1 "$1"); do
-    sh -c 'while :; do :; done' &
+    if [ "$session" = own ]; then setsid sh -c 'while :; do :; done' & else sh -c 'while :; do :; done' & fi
     SPIN_PIDS+=($!)
   done
 }
@@ -104,7 +111,7 @@ run() {
 
 echo "Kretsora i 3D on $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(uname -r)"
 echo "Xvfb 1920x1080x24, Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null), tour at the default settings"
-echo "$rounds round(s); pacing over $seconds s from 5 s after the first frame; busy: $(( $(nproc) - 1 )) spinning processes"
+echo "$rounds round(s); pacing over $seconds s from 5 s after the first frame; busy: $(( $(nproc) - 1 )) spinning processes in $([ "$session" = own ] && echo "a session of their own" || echo "the program's session") (autogroup $(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null || echo -))"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for r in $(seq 1 "$rounds"); do
   for world in $worlds; do

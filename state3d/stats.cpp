@@ -182,7 +182,7 @@ void FrameRendered() {
 
 void FrameDropped() { ++Get().dropped; }
 
-std::uint32_t FramePresented() {
+std::uint32_t FramePresented(double waitedMs) {
     Counters& c = Get();
     const double now = Clock(CLOCK_BOOTTIME);
     const auto number = static_cast<std::uint32_t>(++c.presented);
@@ -194,7 +194,7 @@ std::uint32_t FramePresented() {
             if (gap > kLongGap) ++c.longGaps;
         }
         c.lastShown = now;
-        if (FILE* log = FrameLog()) std::fprintf(log, "%u %.6f\n", number, now);
+        if (FILE* log = FrameLog()) std::fprintf(log, "%u %.6f %.1f\n", number, now, waitedMs);
     }
     Mark(Moment::FirstPresent);
     MaybeWrite();

@@ -8,8 +8,8 @@
 // frame" can be read off one line.
 //
 // Two more variables serve the outside frame watcher (bench/tools):
-// STATE3D_FRAME_LOG names a file that gets "N TIME" for every frame N that
-// reached the screen, and STATE3D_FRAME_MARK=1 paints N into each shown
+// STATE3D_FRAME_LOG names a file that gets "N TIME WAITED" for every frame N
+// that reached the screen (WAITED: ms since it was drawn), and STATE3D_FRAME_MARK=1 paints N into each shown
 // frame's bottom right corner, so the watcher knows which frame it sees.
 //
 // Frames may be shown from a thread other than the GUI thread: everything
@@ -74,8 +74,9 @@ private:
 void TrackMade();
 void FrameRendered();   // a frame was drawn and queued
 void FrameDropped();    // a drawn frame will never be shown
-// A frame reached the window; gives its number, 1 for the first.
-std::uint32_t FramePresented();
+// A frame reached the window after waiting `waitedMs` since it was drawn;
+// gives its number, 1 for the first.
+std::uint32_t FramePresented(double waitedMs = -1);
 long long FramesPresented();
 // True when the shown frames should carry their number (STATE3D_FRAME_MARK).
 bool MarkFrames();

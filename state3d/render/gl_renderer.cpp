@@ -228,7 +228,7 @@ STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba
 STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
     auto* presenter = TheRenderer().Presenter();
     if (!presenter) return 0;
-    const auto& shown = presenter->PresentedTimes();
+    const std::vector<double> shown = presenter->PresentedTimes();
     const auto count = static_cast<std::int32_t>(std::min<size_t>(shown.size(), INT32_MAX));
     const std::int32_t copy = std::min(count, std::max(capacity, 0));
     if (times) std::copy(shown.end() - copy, shown.end(), times);
