@@ -457,6 +457,6 @@ QByteArray SixMegabytesOfLineEnds() { return QByteArray(6 * 1024 * 1024, '\n'); 
 INSTANTIATE_TEST_SUITE_P(Files, BadSettingsTest,
                          testing::Values(BadFile{"BinaryJunk", BinaryJunk}, BadFile{"SixMegabytesOfJunk", SixMegabytesOfJunk},
                                          BadFile{"SixMegabytesOfLineEnds", SixMegabytesOfLineEnds}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"}),
-    [](const ::testing::TestParamInfo<Broken>& info) {
-        std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<Broken>& test) {
+        std::string n = test.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
