@@ -33,8 +33,8 @@ constexpr int kTextPixels = 11;     // 8 point
 constexpr int kHeadingPixels = 13;  // 10 point
 constexpr int kTitlePixels = 19;    // 14 point
 
-QFont DesignFont(int pixels = kTextPixels, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
+QFont DesignFont(int pixels = kTextPixels, bool bold = false, const char* family = "Liberation Sans") {
+    QFont font(QString::fromLatin1(family));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -42,8 +42,8 @@ QFont DesignFont(int pixels = kTextPixels, bool bold = false) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text, bool bold = false,
-                  int pixels = kTextPixels) {
-    auto* label = new QLabel(text, parent);
+                  int pixels = kTextPixels, QLabel* label = nullptr) {
+    if (!label) label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(DesignFont(pixels, bold));
     // Labels size themselves to their text; captions set later may be
@@ -58,6 +58,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QS
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* text, bool bold = false,
                   int pixels = kTextPixels) {
     return MakeLabel(parent, name, left, top, QString::fromUtf8(text), bold, pixels);
+}
+
+// The value captions of the track bars, "MIN---" title " (" n ")---MAX", in
+// the narrow cut of the panels' font: at their longest values they then end
+// inside their column, before the next control or divider.
+QLabel* MakeValueLabel(QWidget* parent, const char* name, int left, int top, const QString& text) {
+    QLabel* label = MakeLabel(parent, name, left, top, text);
+    label->setFont(DesignFont(kTextPixels, false, "Liberation Sans Narrow"));
+    label->resize(std::max(label->sizeHint().width(), parent->width() - left), label->sizeHint().height());
+    return label;
 }
 
 // A one-pixel line between groups of controls.
@@ -143,10 +153,13 @@ void TKretsoraForm::BuildControls() {
                              {&Jupiter, "Jupiter"}, {&Mars, "Mars"}, {&Moon, "Moon"}, {&Venus, "Venus"}};
     for (const Slot& slot : pictures) *slot.field = MakePicture(GBobj, slot.name, 43, 16, 150, 112, false);
     lines = MakePicture(GBobj, "lines", 6, 33, 115, 146, true);
-    rolltext = Named(new QLabel(QString::fromUtf8(texts::kDesignDots), GBobj), "rolltext", 8, 33, 113, 153);
+    // The name and the text lie over the picture, which may be bright (the
+    // Sun): outlined, they read on any picture.
+    rolltext = Named(new TOutlinedLabel(QString::fromUtf8(texts::kDesignDots), GBobj), "rolltext", 8, 33, 113, 153);
     rolltext->setWordWrap(true);
     rolltext->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Name = MakeLabel(GBobj, "Name", 8, 16, texts::kDesignDots, true);
+    Name = MakeLabel(GBobj, "Name", 8, 16, QString::fromUtf8(texts::kDesignDots), true, kTextPixels,
+                     new TOutlinedLabel(QString::fromUtf8(texts::kDesignDots), GBobj));
 
     // Settings panel.
     Panelpref = Named(new TPanel(Bevel::RaisedInLoweredOut, Panelmenu), "Panelpref", 199, 6, 496, 185);
@@ -183,15 +196,15 @@ void TKretsoraForm::BuildControls() {
         return QString::fromUtf8(texts::kValueOpen) + QString::fromUtf8(title) + " (" + QString::number(n) + ")" +
                QString::fromUtf8(texts::kValueClose);
     };
-    LabelSpeed = MakeLabel(Panelpref, "LabelSpeed", 226, 54, valueCaption(texts::kSpeedTitle, 100));
+    LabelSpeed = MakeValueLabel(Panelpref, "LabelSpeed", 226, 54, valueCaption(texts::kSpeedTitle, 100));
     TrackSpeed = Named(new TTrackBar(0, 4000, 1000, Panelpref), "TrackSpeed", 176, 67, 313, 20);
-    ModelLabel = MakeLabel(Panelpref, "ModelLabel", 232, 86, valueCaption(texts::kScaleTitle, 75));
+    ModelLabel = MakeValueLabel(Panelpref, "ModelLabel", 232, 86, valueCaption(texts::kScaleTitle, 75));
     ModelScale = Named(new TTrackBar(2, 100, 75, Panelpref), "ModelScale", 176, 99, 313, 20);
-    Labeldist = MakeLabel(Panelpref, "Labeldist", 231, 118, valueCaption(texts::kHeightTitle, 0));
+    Labeldist = MakeValueLabel(Panelpref, "Labeldist", 231, 118, valueCaption(texts::kHeightTitle, 0));
     Angledist = Named(new TTrackBar(-10000, 10000, 0, Panelpref), "Angledist", 176, 131, 313, 20);
-    RotateLabel = MakeLabel(Panelpref, "RotateLabel", 6, 116, valueCaption(texts::kSpinTitle, 20));
+    RotateLabel = MakeValueLabel(Panelpref, "RotateLabel", 6, 116, valueCaption(texts::kSpinTitle, 20));
     RotateSpeed = Named(new TTrackBar(0, 100, 20, Panelpref), "RotateSpeed", 11, 131, 158, 20);
-    ZoomLabel = MakeLabel(Panelpref, "ZoomLabel", 19, 149, valueCaption(texts::kZoomTitle, 90));
+    ZoomLabel = MakeValueLabel(Panelpref, "ZoomLabel", 19, 149, valueCaption(texts::kZoomTitle, 90));
     ZoomScale = Named(new TTrackBar(2, 150, 90, Panelpref), "ZoomScale", 10, 163, 159, 20);
 
     MakeDivider(Panelpref, "Panel3", 169, 48, 328, 1);
@@ -201,7 +214,7 @@ void TKretsoraForm::BuildControls() {
     Panelfreeze = Named(new TPanel(Bevel::None, Panelpref), "Panelfreeze", 175, 54, 313, 61);
     Panelfreeze->hide();
     MakeLabel(Panelfreeze, "Label8", 79, 2, texts::kFrozen, true);
-    LabelBank = MakeLabel(Panelfreeze, "LabelBank", 80, 24, texts::kBankDesign);
+    LabelBank = MakeValueLabel(Panelfreeze, "LabelBank", 80, 24, QString::fromUtf8(texts::kBankDesign));
     Bankbar = Named(new TTrackBar(-180, 180, 0, Panelfreeze), "Bankbar", 53, 41, 209, 20);
 
     Button8 = Named(new TButton(QString::fromUtf8(texts::kReset), Panelpref), "Button8", 200, 152, 129, 25);

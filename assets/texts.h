@@ -49,7 +49,7 @@ inline constexpr std::array<HelpLine, 19> kHelpLines = {{
     {"Label4", 17, 8, "Hjälp", true},
     {"Label28", 16, 32, "Besök README.md om du har några frågor", false},
     {"Label9", 16, 48, "Skärmupplösning: Upplösning för skärmen", false},
-    {"Label6", 16, 64, "Solen visas inte i den här ver. av solsytemet pga av dess storlek", false},
+    {"Label6", 16, 64, "Solen visas inte i den här ver. av solsystemet pga av dess storlek", false},
     {"Label16", 16, 80, "Ljus och skugga: Om 'Ja': Faser för objekt visas", false},
     {"Label26", 16, 96, "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana", false},
     {"Label14", 16, 112, "Atmosfär: Visar atmosfären för Jorden, Venus och Mars", false},
@@ -107,7 +107,7 @@ inline constexpr std::array<BodyFacts, 20> kBodyFacts = {{
     {"Titan", "Titan är Saturnus största måne och rör sig runt Saturnus på 16 dagar. Titan är den enda månen i solsystemet som har permanent och ansenlig atmosfär."},
     {"Japetus", "Japetus är en av Saturnus månar och den tredje största. Den ena hemisfären på månen är 10 gånger ljusare än den andra."},
     {"Triton", "Triton är Neptunus största måne. Triton rör sig baklänges runt Neptunus på sex dagar."},
-    {"Charon", "Satelliten Charon befinner sig 20,000 km från Pluto. Charon rör sig runt Pluto på 6,4 dagar. Diametern är ungefär 2500 km"},
+    {"Charon", "Satelliten Charon befinner sig 20,000 km från Pluto. Charon rör sig runt Pluto på 6,4 dagar. Diametern är ungefär 1212 km"},
 }};
 
 // ---- Fact strip ----

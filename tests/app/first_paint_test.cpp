@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WorldCase{"one", true, "1", 13, "3DKretsorasmall.wld"},
                       WorldCase{"ten_lines", true, "0", 10, "3DKretsorasmall.wld"},
                       WorldCase{"no_file", false, "", 0, "3DKretsorasmall.wld"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FormTest, FirstPaintSwitchesTheCardOffAndTakesTheCamera) {
     auto& f = StartedForm();
