@@ -210,6 +210,9 @@ private:
     bool inStartScene_ = false;    // StartScene is running
     bool paintWhileBusy_ = false;  // a paint arrived while one of the two above was running
     bool worldLoadFailed_ = false; // the world did not load: the scene never starts
+    int sceneStartFailures_ = 0;   // scene starts that raised an error
+    bool sceneStartGivenUp_ = false;  // the scene start failed on every try: the program ends
+    QTimer* sceneStartRetry_ = nullptr;  // runs FormPaint once the scene start may be tried again
 
     // A drag of the height in the 3D view, and wheel turns short of a notch.
     bool dragging_ = false;
@@ -221,4 +224,6 @@ private:
     // Steps of FormPaint (app/shell.cpp).
     bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait
     void RunStartScene();             // B, guarded against re-entry
+    void RetrySceneStart(int delayMs);  // FormPaint again after the delay, with no paint needed
+    void TakeCamera();                // A10..A11: the camera's handle and its chase values
 };

@@ -6,7 +6,7 @@
 # X server's GetImage request (tools/snapshot).
 #
 #   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
-#                          [--world detailed|light] [--resolution 0..3] [--wait S]
+#                          [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]
 #
 # Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
 # (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
@@ -26,6 +26,7 @@ jobs=4
 world=0
 resolution=0
 wait_s=25
+first_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --run-dir) run_dir="$2"; shift 2 ;;
@@ -35,7 +36,8 @@ while [ $# -gt 0 ]; do
     --world) [ "$2" = light ] && world=1; shift 2 ;;
     --resolution) resolution="$2"; shift 2 ;;
     --wait) wait_s="$2"; shift 2 ;;
-    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..3] [--wait S]" >&2; exit 2 ;;
+    --first-only) first_only=1; shift ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]" >&2; exit 2 ;;
   esac
 done
 snapshot="$build/bin/snapshot"
@@ -76,6 +78,7 @@ shoot() {
 }
 
 running=0
+[ "$first_only" = 1 ] && bodies=()
 for entry in "${bodies[@]}"; do
   ( shoot "${entry%%:*}" "${entry##*:}" "$wait_s" ) &
   running=$((running + 1))
@@ -91,8 +94,10 @@ wait
 label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
 cells=()
 for entry in "${bodies[@]}"; do cells+=("${entry%%:*}=$work/${entry%%:*}.png"); done
-"$snapshot" sheet "$out/$stem-bodies.jpg" "Every body after arrival ($label)" 5 384 "${cells[@]}"
-"$snapshot" sheet "$out/$stem-closeups.jpg" "The middle of each view at full size ($label)" 5 480 crop "${cells[@]}"
+if [ ${#cells[@]} -gt 0 ]; then
+  "$snapshot" sheet "$out/$stem-bodies.jpg" "Every body after arrival ($label)" 5 384 "${cells[@]}"
+  "$snapshot" sheet "$out/$stem-closeups.jpg" "The middle of each view at full size ($label)" 5 480 crop "${cells[@]}"
+fi
 "$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini, 3, 10 and 30 s after the scene started ($label)" 3 640 \
   "3 s=$work/first-start-3s.png" "10 s=$work/first-start-10s.png" "30 s=$work/first-start-30s.png"
 ls -l "$out/$stem"-*.jpg

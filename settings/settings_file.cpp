@@ -45,26 +45,26 @@ bool IsDetailedWorld(const TLineStore& lines) {
 }  // namespace
 
 void TKretsoraForm::ReadSettingsAtCreation() {
-    TLineStore& lines = SettingsLines();
-    lines.Clear();
+    TLineStore& store = SettingsLines();
+    store.Clear();
     // A file that cannot be read leaves the list empty, so the defaults become lines 0..12.
-    if (!lines.LoadFromFile(settings::SettingsFilePath())) settings::AppendDefaults(lines);
+    if (!store.LoadFromFile(settings::SettingsFilePath())) settings::AppendDefaults(store);
 }
 
 void TKretsoraForm::ApplySettingsAtStart(QObject* Sender) {
-    TLineStore& lines = SettingsLines();
+    TLineStore& store = SettingsLines();
     try {
-        lines.Clear();
-        if (!lines.LoadFromFile(settings::SettingsFilePath())) throw ReadingFailed{};
+        store.Clear();
+        if (!store.LoadFromFile(settings::SettingsFilePath())) throw ReadingFailed{};
         const auto controls = settings::SettingControls(*this);
         // Each line is applied before the next is read: a radio group whose
         // selection changes runs its handler right here.
-        for (int i = 0; i < kLineCount; ++i) controls[i].Set(ConvertLine(lines, i));
+        for (int i = 0; i < kLineCount; ++i) controls[i].Set(ConvertLine(store, i));
         for (Handler handler : kApplyHandlers) (this->*handler)(Sender);
     } catch (...) {
         // Whatever was applied stays; the defaults go behind what was read,
         // and the handlers not yet run are skipped.
-        settings::AppendDefaults(lines);
+        settings::AppendDefaults(store);
     }
 }
 
@@ -86,15 +86,15 @@ void TKretsoraForm::ApplyWorldRules() {
 }
 
 void TKretsoraForm::ButtonSaveClick(QObject*) {
-    TLineStore& lines = SettingsLines();
+    TLineStore& store = SettingsLines();
     bool saved = false;
     try {
-        lines.Clear();
+        store.Clear();
         for (const settings::SettingControl& control : settings::SettingControls(*this))
-            lines.Append(QString::number(control.Value()));
+            store.Append(QString::number(control.Value()));
         // The store writes beside the old file and replaces it only when
         // complete, so a failed save never leaves a damaged file behind.
-        saved = lines.SaveToFile(settings::SettingsFilePath());
+        saved = store.SaveToFile(settings::SettingsFilePath());
     } catch (...) {
         saved = false;
     }
@@ -103,11 +103,11 @@ void TKretsoraForm::ButtonSaveClick(QObject*) {
 
 void TKretsoraForm::Button8Click(QObject* Sender) {
     if (!Platform().Confirm(QString::fromUtf8(texts::kResetQuestion))) return;
-    TLineStore& lines = SettingsLines();
-    lines.Clear();
-    settings::AppendDefaults(lines);
+    TLineStore& store = SettingsLines();
+    store.Clear();
+    settings::AppendDefaults(store);
     const auto controls = settings::SettingControls(*this);
-    for (int line : kResetLines) controls[line].Set(ConvertLine(lines, line));
+    for (int line : kResetLines) controls[line].Set(ConvertLine(store, line));
     for (int i = 0; i < kResetHandlerCount; ++i) (this->*kApplyHandlers[i])(Sender);
 }
 

@@ -63,7 +63,9 @@ const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments"
                                           {"emissive", Arity::Flag}};
 const std::vector<KeyRule> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
                                         {"texture", Arity::Word}, {"at", Arity::Three}, {"opacity", Arity::One}};
-const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}};
+const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}, {"follow", Arity::Word}};
+const std::vector<KeyRule> kSunKeys = {{"follow", Arity::Word}, {"radius", Arity::One}, {"glow", Arity::One},
+                                       {"color", Arity::Three}, {"texture", Arity::Word}};
 const std::vector<KeyRule> kCameraKeys = {{"at", Arity::Three}, {"zoom", Arity::One}, {"look", Arity::Three}};
 
 int WordCount(Arity a) { return a == Arity::Flag ? 0 : a == Arity::Three ? 3 : 1; }
@@ -82,6 +84,7 @@ public:
         if (keyword == "light") return LightStatement(words);
         if (keyword == "camera") return CameraStatement(words);
         if (keyword == "stars") return StarsStatement(words);
+        if (keyword == "sun") return SunStatement(words);
         Error("unknown keyword " + Quoted(keyword));
     }
 
@@ -90,6 +93,7 @@ public:
             line_ = 0;
             Error("no version line \"state3d-world 1\"");
         }
+        ResolveFollowers();
         out_.ok = out_.errors.empty();
         if (!out_.ok) out_.scene = Scene{};
         return std::move(out_);
@@ -230,7 +234,10 @@ private:
             !Point(v, "at", l.position) || !Numbers(v, "color", rgb, 0, 1))
             return;
         l.color = {rgb[0], rgb[1], rgb[2]};
-        out_.scene.AddLight(std::move(l));
+        if (Has(v, "follow") && !IsName(v.at("follow").front()))
+            return (void)Error("bad name " + Quoted(v.at("follow").front()));
+        const Handle added = out_.scene.AddLight(std::move(l)).handle;
+        if (Has(v, "follow")) followers_.push_back({line_, std::string(v.at("follow").front()), added});
     }
 
     void CameraStatement(const std::vector<std::string_view>& words) {
@@ -262,8 +269,59 @@ private:
         out_.scene.SetStars({int(count), std::uint32_t(seed)});
     }
 
+    // The sun's look and lights that follow an object, which may be named
+    // before the object: their names are looked up once the file is read.
+    void SunStatement(const std::vector<std::string_view>& words) {
+        if (sawSun_) return (void)Error("'sun' given twice");
+        sawSun_ = true;
+        Values v;
+        SunLook sun;
+        double rgb[3] = {sun.color.x, sun.color.y, sun.color.z};
+        if (!ReadKeys(words, 1, kSunKeys, v) || !Require(v, "'sun'", {"follow", "radius"}) ||
+            !Numbers(v, "radius", &sun.radius, 1e-9, kFar) || !Numbers(v, "glow", &sun.glow, 1.5, 20) ||
+            !Numbers(v, "color", rgb, 0, 1))
+            return;
+        sun.color = {rgb[0], rgb[1], rgb[2]};
+        if (Has(v, "texture")) {
+            Object probe;
+            if (!Texture(v, probe)) return;
+            sun.texture = probe.texture;
+        }
+        const std::string_view follow = v.at("follow").front();
+        if (!IsName(follow)) return (void)Error("bad name " + Quoted(follow));
+        sunFollows_ = {line_, std::string(follow), 0};
+        out_.scene.SetSun(std::move(sun));
+    }
+
+    struct Follower {
+        int line = 0;
+        std::string object;
+        Handle light = 0;  // the light that follows; 0 for the sun
+    };
+
+    void ResolveFollowers() {
+        const auto find = [this](const Follower& f) {
+            line_ = f.line;
+            const Handle h = out_.scene.ObjectNamed(f.object);
+            if (h == 0) Error("follows " + Quoted(f.object) + ", which is no object of this world");
+            return h;
+        };
+        for (const Follower& f : followers_) {
+            const Handle h = find(f);
+            if (Light* light = out_.scene.FindLight(f.light)) light->follows = h;
+        }
+        if (sawSun_ && !sunFollows_.object.empty()) {
+            SunLook sun = out_.scene.Sun();
+            sun.follows = find(sunFollows_);
+            out_.scene.SetSun(std::move(sun));
+        }
+    }
+
     std::string_view label_;
     std::string folder_;
+    std::vector<Follower> followers_;
+    Follower sunFollows_;
+    bool sawSun_ = false;
     int line_ = 0;
     bool sawVersion_ = false;
     bool sawStars_ = false;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace state3d::render {
@@ -88,7 +90,66 @@ GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
     return id;
 }
 
+GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
+    static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GpuMesh gpu;
+    gl.glGenVertexArrays(1, &gpu.vao);
+    gl.glBindVertexArray(gpu.vao);
+    gl.glGenBuffers(1, &gpu.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
+    stats::Made(GlKind::VertexArray);
+    stats::Made(GlKind::Buffer);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl.glBindVertexArray(0);
+    gpu.indexCount = 4;
+    return gpu;
+}
+
+// A corona of the engine's own where the world names no picture: a soft
+// light that falls off away from the limb, with faint streamers. Its middle,
+// where the disc goes, is dark; the picture's half width is kCoronaSpan disc
+// radii, as a corona picture in the texture folder must be drawn.
+QImage ProceduralCorona() {
+    constexpr int kSide = 256;
+    QImage image(kSide, kSide, QImage::Format_RGBA8888);
+    const double half = kSide / 2.0, discRadius = half / kCoronaSpan;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const double dx = x + 0.5 - half, dy = y + 0.5 - half;
+            const double s = std::hypot(dx, dy) / discRadius;
+            const double angle = std::atan2(dy, dx);
+            const double streamers = 0.75 + 0.25 * std::pow(std::abs(std::cos(angle * 2.0 + 0.4)), 3.0) +
+                                     0.08 * std::sin(angle * 23.0) + 0.05 * std::sin(angle * 41.0 + 1.3);
+            const double edge = std::clamp((half - std::hypot(dx, dy)) / (half * 0.25), 0.0, 1.0);
+            const double v = s < 1 ? 0 : 0.95 * std::exp(-2.6 * (s - 1)) * streamers * edge;
+            const int level = std::clamp(static_cast<int>(v * 255), 0, 255);
+            image.setPixelColor(x, y, QColor(level, level * 236 / 255, level * 205 / 255));
+        }
+    return image;
+}
+
 }  // namespace
+
+void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder,
+                          std::string& log) {
+    if (sun.follows == 0) return;
+    sunQuad_ = UploadQuad(gl);
+    QImage picture;
+    if (!sun.texture.empty()) {
+        QImageReader reader(QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(sun.texture)));
+        picture = reader.read();
+        if (picture.isNull())
+            log += "sun texture " + sun.texture + " could not be read (" + reader.errorString().toStdString() +
+                   "); the engine draws its own corona\n";
+    }
+    if (picture.isNull()) picture = ProceduralCorona();
+    sunCorona_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
+    // Nothing lies beyond the picture's edge: no wrapping round.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
                        std::string& log) {
@@ -103,6 +164,7 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std:
         objectTextures_[object.handle] = LoadTexture(gl, textureFolder, object.texture, log);
     }
     stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    PrepareSun(gl, scene.Sun(), textureFolder, log);
     gl.glFinish();  // let the uploads complete now rather than in the first frame
 }
 
@@ -137,6 +199,12 @@ GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
 void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
     Delete(gl, stars_);
+    Delete(gl, sunQuad_);
+    if (sunCorona_) {
+        gl.glDeleteTextures(1, &sunCorona_);
+        stats::Freed(GlKind::Texture);
+        sunCorona_ = 0;
+    }
     for (auto& [file, id] : textureFiles_)
         if (id != fallback_) {
             gl.glDeleteTextures(1, &id);

@@ -28,6 +28,10 @@ public:
     const GpuMesh* MeshOf(Handle object) const;
     GLuint TextureOf(Handle object) const;
     const GpuMesh& Stars() const { return stars_; }
+    // The Sun's square (four corners for a triangle strip) and corona
+    // picture; both 0 when the world has no Sun.
+    const GpuMesh& SunQuad() const { return sunQuad_; }
+    GLuint SunCorona() const { return sunCorona_; }
     int TriangleCount() const { return triangles_; }
 
     // Texture detail: 0 uses the full maps, 1 starts one mip level lower.
@@ -38,12 +42,15 @@ private:
     GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
                        std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
+    void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder, std::string& log);
 
     std::map<Handle, GpuMesh> meshes_;
     std::map<Handle, GLuint> objectTextures_;
     std::map<std::string, GLuint> textureFiles_;
     GLuint fallback_ = 0;
     GpuMesh stars_;
+    GpuMesh sunQuad_;
+    GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
     int triangles_ = 0;
 };
 

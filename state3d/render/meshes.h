@@ -33,6 +33,10 @@ struct Star {
     float brightness;    // 0..1
 };
 
+// A corona picture's half width in disc radii: the disc covers the middle
+// 3/8 of the picture's width.
+inline constexpr double kCoronaSpan = 8.0 / 3.0;
+
 // The same seed always gives the same sky.
 std::vector<Star> MakeStars(int count, std::uint32_t seed);
 

@@ -1,8 +1,10 @@
 #include "state3d/render/scene_painter.h"
 
 #include "state3d/render/frame_math.h"
+#include "state3d/render/meshes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace state3d::render {
@@ -41,7 +43,7 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     if (!o.emissive)
         for (const Light* light : scene.LightsOn(o.handle)) {
             if (count == kMaxLights) break;
-            const Vec3 p = TransformPoint(view, light->position);
+            const Vec3 p = TransformPoint(view, scene.LightPosition(*light));
             const float at[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
             const float c[3] = {static_cast<float>(light->color.x), static_cast<float>(light->color.y),
                                 static_cast<float>(light->color.z)};
@@ -62,6 +64,79 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
     gl.glBindVertexArray(item.mesh->vao);
     gl.glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+// The Sun's disc keeps the size of a ball of its radius, seen from where
+// the camera is, within two bounds: from very close it is never drawn wider
+// than this share of its distance (about 6 degrees across the middle), and
+// from far away its disc and glow keep a few pixels, so it never shrinks to
+// nothing.
+constexpr double kSunMostTangent = 0.1;
+constexpr double kSunLeastDiscPixels = 1.5;
+constexpr double kSunLeastGlowPixels = 7.0;
+
+struct SunPlacement {
+    bool shown = false;
+    Vec3 centre;          // eye space
+    double radius = 0;    // disc radius, eye units
+    double glow = 1;      // square half size in disc radii
+    double pixel = 0.01;  // one pixel of the frame, in disc radii
+    double distance = 0;
+};
+
+SunPlacement PlaceSun(const Scene& scene, const Mat4& view, double zoom, double aspect, int height) {
+    SunPlacement p;
+    const SunLook& sun = scene.Sun();
+    const Object* followed = scene.FindObject(sun.follows);
+    if (followed == nullptr) return p;
+    p.centre = TransformPoint(view, followed->position);
+    p.distance = p.centre.Length();
+    if (p.distance <= 0) return p;
+    const double scale = std::max({std::abs(followed->scale.x), std::abs(followed->scale.y),
+                                   std::abs(followed->scale.z)});
+    const double tanY = std::tan(Radians(std::clamp(zoom, 1.0, 170.0)) / 2) / aspect;
+    const double pixelsPerUnit = height / (2 * p.distance * tanY);
+    p.radius = std::min(sun.radius * scale, p.distance * kSunMostTangent);
+    p.radius = std::max(p.radius, kSunLeastDiscPixels / pixelsPerUnit);
+    const double discPixels = p.radius * pixelsPerUnit;
+    p.glow = std::max(sun.glow, kSunLeastGlowPixels / discPixels);
+    p.pixel = 1.0 / discPixels;
+    p.shown = SphereInView(p.centre, p.radius * p.glow, zoom, aspect);
+    return p;
+}
+
+void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
+             const Mat4& projection, const SunPlacement& p) {
+    const SunUniforms& u = shaders.SunLocations();
+    QOpenGLShaderProgram& program = shaders.Sun();
+    program.bind();
+    const Mat4f proj = ToFloat(projection);
+    gl.glUniformMatrix4fv(u.projection, 1, GL_FALSE, proj.data());
+    const float centre[3] = {static_cast<float>(p.centre.x), static_cast<float>(p.centre.y),
+                             static_cast<float>(p.centre.z)};
+    gl.glUniform3fv(u.centre, 1, centre);
+    program.setUniformValue(u.size, static_cast<float>(p.radius * p.glow));
+    program.setUniformValue(u.glow, static_cast<float>(p.glow));
+    program.setUniformValue(u.pixel, static_cast<float>(std::clamp(p.pixel, 1e-4, 1.0)));
+    const Vec3& c = scene.Sun().color;
+    program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
+    program.setUniformValue(u.corona, 0);
+    program.setUniformValue(u.coronaSpan, static_cast<float>(kCoronaSpan));
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, world.SunCorona());
+    gl.glBindVertexArray(world.SunQuad().vao);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    // The disc hides what lies behind it and keeps it hidden from layers drawn later ...
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glDepthMask(GL_TRUE);
+    program.setUniformValue(u.part, 0);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // ... its corona and glare only add light.
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glDepthMask(GL_FALSE);
+    program.setUniformValue(u.part, 1);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 }  // namespace
@@ -91,6 +166,8 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         Item item{&o, mesh, Multiply(view, o.ModelMatrix()), centre.Length()};
         (IsTransparent(o) ? transparent : opaque).push_back(item);
     }
+    const SunPlacement sun = world.SunQuad().vao ? PlaceSun(scene, view, camera.zoom, aspect, h) : SunPlacement{};
+    if (sun.shown) fitter.Add(sun.centre, sun.radius * sun.glow);
     const DepthRange range = fitter.Range();
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
 
@@ -119,14 +196,21 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
 
-    // Layers that let the body behind them show through: far to near, read
-    // the depth of the bodies but leave it alone.
+    // Layers that let the body behind them show through, and the Sun: far
+    // to near, read the depth of the bodies but leave it alone.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glDepthMask(GL_FALSE);
+    bool sunDrawn = !sun.shown;
+    const auto drawSun = [&] {
+        DrawSun(gl, shaders, world, scene, projection, sun);
+        shaders.Surface().bind();
+        sunDrawn = true;
+    };
     for (const Item& item : transparent) {
+        if (!sunDrawn && item.distance < sun.distance) drawSun();
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glDepthMask(GL_FALSE);
         if (item.object->kind == ObjectKind::Ring)
             gl.glDisable(GL_CULL_FACE);
         else
@@ -134,6 +218,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
+    if (!sunDrawn) drawSun();
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glBindVertexArray(0);
@@ -172,6 +257,19 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);
         const Item item{&placed, mesh, Multiply(view, placed.ModelMatrix()), 3 * r};
         DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5);
+        gl.glDepthMask(GL_TRUE);
+        gl.glDisable(GL_BLEND);
+    }
+    // The Sun's two parts, in front of the eye.
+    if (world.SunQuad().vao) {
+        SunPlacement sun;
+        sun.shown = true;
+        sun.centre = {0, 0, -10};
+        sun.radius = 1;
+        sun.glow = 3;
+        sun.pixel = 0.05;
+        sun.distance = 10;
+        DrawSun(gl, shaders, world, scene, Perspective(90, 1, 1, 100), sun);
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
     }

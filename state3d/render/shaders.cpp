@@ -88,6 +88,53 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vec3(vBrightness), 1.0); }
 )";
 
+// The Sun: a square facing the camera, drawn in two parts. The disc (part 0)
+// is opaque, darker and redder towards its limb as the real Sun is, with an
+// edge one pixel soft, and writes depth so that what lies behind it stays
+// hidden. The corona and glare (part 1) are added to what is there: the
+// corona picture (its middle dark where the disc goes) and a glow that falls
+// off away from the limb, faded out before the square's edge.
+const char* kSunVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uProjection;
+uniform vec3 uCentre;
+uniform float uSize;
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner;
+    gl_Position = uProjection * vec4(uCentre + vec3(aCorner * uSize, 0.0), 1.0);
+}
+)";
+
+const char* kSunFragment = R"(#version 330 core
+in vec2 vCorner;
+uniform float uGlow;
+uniform float uPixel;
+uniform vec3 uColor;
+uniform sampler2D uCorona;
+uniform float uCoronaSpan;
+uniform int uPart;
+out vec4 fragColor;
+void main() {
+    float s = length(vCorner) * uGlow;  // distance from the centre in disc radii
+    if (uPart == 0) {
+        if (s > 1.0 + uPixel) discard;
+        float mu = sqrt(max(0.0, 1.0 - min(s * s, 1.0)));
+        vec3 limb = vec3(0.30, 0.42, 0.62);
+        vec3 c = uColor * (vec3(1.0) - limb * (1.0 - mu));
+        float a = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
+        fragColor = vec4(c * a, a);
+    } else {
+        if (s < 1.0 - uPixel) discard;
+        vec2 uv = 0.5 + 0.5 * vCorner * (uGlow / uCoronaSpan);
+        vec3 corona = texture(uCorona, uv).rgb;
+        float glare = 0.5 * exp(-4.0 * (s - 1.0)) + 0.10 / (s * s);
+        float fade = 1.0 - smoothstep(0.55 * uGlow, uGlow, s);
+        fragColor = vec4((0.85 * corona + glare * uColor) * fade, 0.0);
+    }
+}
+)";
+
 std::unique_ptr<QOpenGLShaderProgram> Link(const char* vertex, const char* fragment, QString& error) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
@@ -105,6 +152,7 @@ bool Shaders::Build(QString& error) {
     if (Ready()) return true;
     surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
     stars_ = Link(kStarsVertex, kStarsFragment, error);
+    sun_ = Link(kSunVertex, kSunFragment, error);
     if (!Ready()) {
         Release();
         return false;
@@ -117,14 +165,20 @@ bool Shaders::Build(QString& error) {
                         s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
                         s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor")};
     starsProjection_ = stars_->uniformLocation("uProjectionRotation");
+    auto& u = *sun_;
+    sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),  u.uniformLocation("uSize"),
+                    u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),   u.uniformLocation("uColor"),
+                    u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan"), u.uniformLocation("uPart")};
     return true;
 }
 
 void Shaders::Release() {
     if (surface_) stats::Freed(stats::GlKind::Program);
     if (stars_) stats::Freed(stats::GlKind::Program);
+    if (sun_) stats::Freed(stats::GlKind::Program);
     surface_.reset();
     stars_.reset();
+    sun_.reset();
 }
 
 }  // namespace state3d::render

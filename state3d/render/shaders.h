@@ -1,4 +1,4 @@
-// The renderer's two shader programs: textured, lit surfaces and stars.
+// The renderer's shader programs: textured, lit surfaces, stars and the Sun.
 #pragma once
 
 #include <QOpenGLShaderProgram>
@@ -15,21 +15,28 @@ struct SurfaceUniforms {
     int opacity, twoSided, haze, hazeColor;
 };
 
+struct SunUniforms {
+    int projection, centre, size, glow, pixel, color, corona, coronaSpan, part;
+};
+
 class Shaders {
 public:
-    // Compiles and links both programs; false (with `error` set) on failure.
+    // Compiles and links every program; false (with `error` set) on failure.
     bool Build(QString& error);
     void Release();
-    bool Ready() const { return surface_ && stars_; }
+    bool Ready() const { return surface_ && stars_ && sun_; }
 
     QOpenGLShaderProgram& Surface() { return *surface_; }
     QOpenGLShaderProgram& Stars() { return *stars_; }
+    QOpenGLShaderProgram& Sun() { return *sun_; }
+    const SunUniforms& SunLocations() const { return sunUniforms_; }
     const SurfaceUniforms& SurfaceLocations() const { return surfaceUniforms_; }
     int StarsProjection() const { return starsProjection_; }
 
 private:
-    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_;
+    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_, sun_;
     SurfaceUniforms surfaceUniforms_{};
+    SunUniforms sunUniforms_{};
     int starsProjection_ = -1;
 };
 

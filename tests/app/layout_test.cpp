@@ -14,7 +14,7 @@ namespace {
 struct Place {
     const char* name;
     const char* parent;
-    int left, top, width, height;
+    int left, top, width = 0, height = 0;  // labels size themselves: no width or height
 };
 
 // Listed from the bottom of each parent's stacking order to the top.

@@ -211,7 +211,7 @@ TEST_P(EveryBodyTest, IsReachedAndFollowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealEngine, EveryBodyTest, ::testing::Range(0, kBodyCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kBodyNames[info.param]); });
+                         [](const ::testing::TestParamInfo<int>& test) { return std::string(kBodyNames[test.param]); });
 
 // Locking holds the camera and every body where they are; unlocking lets
 // the flight go on.

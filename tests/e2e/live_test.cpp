@@ -233,16 +233,31 @@ protected:
     // ---- a start without settings ----
 
     // No settings name a body, so the Sun is the target; with "Visa alla
-    // objekt" on "Nej" and the large Sun hidden, the view holds the star
-    // field alone: many small separate spots on black. Gives that screen.
+    // objekt" on "Nej" and the large Sun object hidden, the view holds the
+    // Sun the engine draws, straight below the camera, in the star field:
+    // a bright disc in the middle, 10 to 40 % of the screen's height, and
+    // many small separate spots on black round it. Gives that screen.
+    static double SunDiscHeight(const QImage& shot) {
+        const int x = live::kScreenWidth / 2;
+        int top = live::kScreenHeight / 2, bottom = top;
+        const auto bright = [&](int y) { return qGray(shot.pixel(x, y)) > 110; };
+        if (shot.isNull() || !bright(top)) return 0;
+        while (top > 0 && bright(top - 1)) --top;
+        while (bottom < live::kScreenHeight - 1 && bright(bottom + 1)) ++bottom;
+        return static_cast<double>(bottom - top + 1) / live::kScreenHeight;
+    }
     QImage ExpectStarsAndSunsFacts() {
-        // About 150 stars are in view here, fewer where the random start
-        // turns the camera to a sparser part of the sky.
-        const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > kStars; });
+        const QImage shot = WaitForScreen([&](const QImage& s) {
+            return SunDiscHeight(s) > 0.1 && live::BrightSpots(s, View()) > kStars;
+        });
         const live::AreaLook view = live::LookAt(shot, View());
         EXPECT_GT(live::BrightSpots(shot, View()), kStars) << "no star field";
-        EXPECT_LT(view.lit, 0.01) << "the view is not mostly black space";
-        EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
+        const double disc = SunDiscHeight(shot);
+        EXPECT_GE(disc, 0.10) << "the Sun is no clear disc in the middle";
+        EXPECT_LE(disc, 0.40) << "the Sun fills the view";
+        const live::AreaLook middle = live::LookAt(shot, Middle());
+        EXPECT_GT(middle.meanRed, middle.meanBlue + 20) << "the Sun is not yellow-white";
+        EXPECT_LT(view.lit, 0.25) << "the view is not mostly black space";
         EXPECT_TRUE(FactsOf(shot, kSun));
         return shot;
     }
@@ -493,6 +508,6 @@ QByteArray SixMegabytesOfLineEnds() { return QByteArray(6 * 1024 * 1024, '\n'); 
 INSTANTIATE_TEST_SUITE_P(Files, BadSettingsTest,
                          testing::Values(BadFile{"BinaryJunk", BinaryJunk}, BadFile{"SixMegabytesOfJunk", SixMegabytesOfJunk},
                                          BadFile{"SixMegabytesOfLineEnds", SixMegabytesOfLineEnds}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -291,8 +291,8 @@ TEST_F(Api, CameraPlacesTurnsZoomsAndBanks) {
     struct Zoom {
         double asked, inForce;
     };
-    for (const Zoom z : {Zoom{90, 90}, Zoom{2, 2}, Zoom{150, 150}, Zoom{0, 2}, Zoom{-5, 2}, Zoom{1000, 150}})
-        EXPECT_EQ(STATE_camera_set_zoom(cam, z.asked), z.inForce) << z.asked;
+    for (const Zoom zoom : {Zoom{90, 90}, Zoom{2, 2}, Zoom{150, 150}, Zoom{0, 2}, Zoom{-5, 2}, Zoom{1000, 150}})
+        EXPECT_EQ(STATE_camera_set_zoom(cam, zoom.asked), zoom.inForce) << zoom.asked;
     EXPECT_EQ(STATE_camera_set_bank(cam, -30), -30);
     EXPECT_EQ(STATE_camera_set_bank(cam, 370), 10);
 }

@@ -146,6 +146,47 @@ TEST_F(RenderGlTest, HazeBrightensTheRimOfAnAtmosphereLayerOnly) {
     EXPECT_NEAR(brightness(0.01, middle), brightness(0, middle), 4) << "the face seen straight on does not";
 }
 
+// The Sun is drawn by the engine at the large Sun object's centre, shown or
+// not, lit or not: a bright yellow-white disc with a glow round it, which a
+// body in front of it hides.
+TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
+    struct Case {
+        const char* what;
+        double sunShift;   // the Sun moved along x from where the camera looks
+        bool bodyInFront;  // the Earth between the camera and the Sun
+        bool litBody;
+    };
+    for (const Case c : {Case{"the Sun alone", 0, false, false}, Case{"the Sun moved", 6000, false, false},
+                         Case{"the Earth in front", 0, true, false}, Case{"the Earth in front, lit", 0, true, true}}) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        const double sunX = 1024 + c.sunShift, sunY = 768;
+        ShowAlone("tellus", sunX, sunY - 10000, 0, -1, 10000);  // Earth halfway, camera 20000 from the Sun
+        STATE_object_set_location(Object("bigsun"), sunX, sunY, kPlane);
+        STATE_object_disable(Object("bigsun"));
+        STATE_camera_point_at(Camera(), 1024, sunY, kPlane);
+        if (!c.bodyInFront) STATE_object_disable(Object("tellus"));
+        if (c.litBody) {
+            STATE_light_disable(STATE_light_get_using_name("NewLight1"), 0);
+            STATE_light_set_entity_to_light(STATE_light_get_using_name("NewLight1"), Object("tellus"));
+        }
+        const Frame f = RenderAndRead();
+        // Where the Sun should be: the middle, or 6000 to the right at 20000 (a 90 degree view: 0.3 of the half width).
+        const int x = 160 + static_cast<int>(160 * c.sunShift / 20000), y = 120;
+        const Rgb middle = f.At(x, y);
+        const int glow = f.MedianBrightness(x + 30, y - 2, 4);  // beyond the disc, in its glow
+        if (c.bodyInFront) {
+            EXPECT_LT(middle.Brightness(), 150) << c.what << ": the Earth hides the Sun";
+            if (c.litBody) EXPECT_LT(middle.Brightness(), 40) << c.what << ": its night side faces the camera";
+        } else {
+            EXPECT_GT(middle.Brightness(), 215) << c.what;
+            EXPECT_GT(middle.r, middle.b + 10) << c.what << ": the disc is yellow-white";
+            EXPECT_GT(glow, 25) << c.what << ": a glow surrounds it";
+            EXPECT_LT(f.MedianBrightness(x + 100 > 300 ? 4 : x + 100, 10, 8), 12) << c.what << ": space stays black";
+        }
+    }
+}
+
 TEST_F(RenderGlTest, AMissingTextureIsDrawnPlainGreyWithAWarningInTheLog) {
     std::ofstream("grey.wld") << "state3d-world 1\n"
                                  "object ball sphere radius 100 segments 16 texture no-such-map.png at 0 0 0\n"

@@ -16,8 +16,12 @@ TEST(SphereMesh, PolesOnLocalXWithTheNorthAtMinusX) {
     const Mesh m = MakeSphere(2.0f, 16);
     // The first row of vertices is the north pole (texture v = 0), the last the south pole.
     for (const Vertex& v : m.vertices) {
-        if (v.uv[1] == 0.0f) EXPECT_NEAR(v.position[0], -2.0f, 1e-5);
-        if (v.uv[1] == 1.0f) EXPECT_NEAR(v.position[0], 2.0f, 1e-5);
+        if (v.uv[1] == 0.0f) {
+            EXPECT_NEAR(v.position[0], -2.0f, 1e-5);
+        }
+        if (v.uv[1] == 1.0f) {
+            EXPECT_NEAR(v.position[0], 2.0f, 1e-5);
+        }
     }
 }
 

@@ -53,6 +53,31 @@ TEST(WorldLoader, ReadsEveryStatementWithItsDefaults) {
     EXPECT_EQ(s.Stars().seed, 7u);
 }
 
+// The Sun's look and the lights follow an object named before or after
+// them; the lights then stand wherever the object is moved.
+TEST(WorldLoader, TheSunsLookAndTheLightsFollowTheirObject) {
+    const std::string text = kHeader +
+                             "sun follow Star radius 40 glow 6 color 1 0.9 0.8 texture corona.png\n"
+                             "light L at 5 5 5 follow star\n"
+                             "light Still at 5 5 5\n"
+                             "object Star sphere radius 100 segments 8 texture s.png at 10 20 30\n";
+    LoadOutcome out = ParseWorld(text, "sun.wld", "");
+    ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+    Scene& s = out.scene;
+    const SunLook& sun = s.Sun();
+    EXPECT_EQ(sun.follows, s.ObjectNamed("Star"));
+    EXPECT_EQ(sun.radius, 40);
+    EXPECT_EQ(sun.glow, 6);
+    EXPECT_DOUBLE_EQ(sun.color.z, 0.8);
+    EXPECT_EQ(sun.texture, "corona.png");
+    const Light& follower = *s.FindLight(s.LightNamed("L"));
+    const Light& still = *s.FindLight(s.LightNamed("Still"));
+    s.FindObject(sun.follows)->position = {-7, 8, 9};
+    EXPECT_EQ(s.LightPosition(follower).x, -7);
+    EXPECT_EQ(s.LightPosition(still).x, 5);
+    EXPECT_EQ(ParseWorld(kSmallWorld, "small.wld", "").scene.Sun().follows, 0) << "no 'sun': no Sun is drawn";
+}
+
 TEST(WorldLoader, AcceptsEditorQuirks) {
     // A byte-order mark, Windows line ends, tabs, comments, blank lines, a
     // plus sign and an exponent, keys in any order, a camera's look point.
@@ -121,10 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"zoom out of range", kHeader + "camera c at 0 0 0 zoom 200\n", 2, "zoom"},
         Broken{"stars twice", kHeader + "stars 1 1\nstars 2 2\n", 3, "twice"},
         Broken{"stars seed too big", kHeader + "stars 10 4294967296\n", 2, "seed"},
+        Broken{"sun follows nothing", kHeader + "sun follow Nobody radius 5\n", 2, "Nobody"},
+        Broken{"sun without radius", kHeader + kSphere + "\nsun follow B\n", 3, "radius"},
+        Broken{"sun twice", kHeader + kSphere + "\nsun follow B radius 1\nsun follow B radius 2\n", 4, "twice"},
+        Broken{"sun glow too small", kHeader + kSphere + "\nsun follow B radius 1 glow 1\n", 3, "glow"},
+        Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"}),
-    [](const ::testing::TestParamInfo<Broken>& info) {
-        std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<Broken>& test) {
+        std::string n = test.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

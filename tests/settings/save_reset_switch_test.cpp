@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailCase{"ReadOnlyFolder", [] { return MakeImmutable(QDir::currentPath()); }},
                       FailCase{"OldFileCannotBeReplaced", [] { return MakeImmutable("Kretsi.ini"); }},
                       FailCase{"DiskFullHalfway", [] { return LimitFileSize(10); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SaveResetSwitchTest, SaveIntoAFolderOrAMissingPlaceSaysSo) {
     // A folder named like the file.

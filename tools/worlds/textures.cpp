@@ -127,6 +127,14 @@ QImage CloudMap(const CloudSpec& cloud, const QString& sourceDir, QSize size, bo
     return image;
 }
 
+QImage CoronaMap(const QString& sourceDir, int side, bool* fromSource) {
+    const QImage source = ReadSource(sourceDir, "corona.png");
+    *fromSource = !source.isNull() && source.width() == source.height();
+    if (!*fromSource) return {};
+    return source.convertToFormat(QImage::Format_RGB32)
+        .scaled(QSize(side, side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage RingMap(const QString& sourceDir, int width, bool* fromSource) {
     const QImage source = ReadSource(sourceDir, "saturn_rings_radial.png");
     *fromSource = !source.isNull();

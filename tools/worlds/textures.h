@@ -18,6 +18,10 @@ QImage CloudMap(const CloudSpec& cloud, const QString& sourceDir, QSize size, bo
 // Saturn's ring, from the inner edge (left) to the outer edge (right).
 QImage RingMap(const QString& sourceDir, int width, bool* fromSource);
 
+// The Sun's corona, a square picture centred on the Sun whose dark middle is
+// the disc (3/8 of the width); null when the source has none.
+QImage CoronaMap(const QString& sourceDir, int side, bool* fromSource);
+
 // Smooth noise in 0..1, repeating every `period` cells along x so that the
 // left and right edges of a map meet without a seam.
 double PeriodicNoise(double x, double y, int period, unsigned seed);

@@ -26,11 +26,12 @@ struct WorldPlan {
     QSize largeMap, smallMap;
     int ringWidth;
     int stars;
+    int coronaSide;
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000},
-    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500},
+    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000, 512},
+    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500, 256},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -49,8 +50,10 @@ public:
         for (const BodySpec& body : Bodies()) lines << BodyLine(plan, body);
         for (const CloudSpec& cloud : Clouds()) lines << CloudLine(plan, cloud);
         lines << RingLine(plan);
+        lines << SunLine(plan);
+        // The lights shine from wherever the program puts the Sun.
         for (const char* light : world::kLightNames)
-            lines << QStringLiteral("light %1%2").arg(light, At({kSunX, kSunY, kPlaneHeight}));
+            lines << QStringLiteral("light %1%2 follow bigsun").arg(light, At({kSunX, kSunY, kPlaneHeight}));
         lines << QStringLiteral("camera %1%2 zoom 90")
                      .arg(world::kCameraName, At({kSunX, kSunY, kPlaneHeight + 10000}));
         lines << QStringLiteral("stars %1 %2").arg(plan.stars).arg(1977);
@@ -100,6 +103,22 @@ private:
             .arg(world::kSaturnRing, Num(r * kRingInner), Num(r * kRingOuter))
             .arg(plan.ringSegments)
             .arg(texture, At(at));
+    }
+
+    // The Sun as the engine draws it, at the large Sun object's centre. Seen
+    // from where the camera comes to rest above it (some 10,500 units up at
+    // the default scale) its disc spans a fifth of a wide picture's
+    // height; from the planets it is a small bright disc.
+    QString SunLine(const WorldPlan& plan) {
+        QString line = QStringLiteral("sun follow bigsun radius %1 glow 5 color 1 0.97 0.88").arg(Num(kSunLookRadius));
+        bool fromSource = false;
+        const QImage corona = CoronaMap(source_, plan.coronaSide, &fromSource);
+        if (fromSource) line += QStringLiteral(" texture ") + Save(corona, QStringLiteral("corona") + plan.suffix,
+                                                                   "corona.png", true);
+        else
+            std::fprintf(stderr, "world_builder: corona.png not found in %s; the engine draws its own corona\n",
+                         qPrintable(source_));
+        return line;
     }
 
     QString Save(const QImage& image, const QString& stem, const char* source, bool fromSource) {
