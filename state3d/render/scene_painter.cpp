@@ -139,6 +139,28 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+// The backdrop's sphere has its poles on its local x axis (north at -x) and
+// its map's left edge at local +z; the sky's north is the world's +z and its
+// map starts at the world's +x.
+void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
+    constexpr float kBrightness = 0.5f;
+    Mat4 turn{};
+    turn[2] = -1;  // local x → world -z
+    turn[5] = 1;   // local y → world y
+    turn[8] = 1;   // local z → world x
+    turn[15] = 1;
+    const Mat4f matrix = ToFloat(Multiply(sky, turn));
+    const auto& u = shaders.BackdropLocations();
+    shaders.Backdrop().bind();
+    gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());
+    shaders.Backdrop().setUniformValue(u[1], 0);
+    shaders.Backdrop().setUniformValue(u[2], kBrightness);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
+    gl.glBindVertexArray(world.Backdrop().vao);
+    gl.glDrawElements(GL_TRIANGLES, world.Backdrop().indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 }  // namespace
 
 PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
@@ -174,14 +196,22 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     // Stars first, behind everything: the view's rotation only.
     Mat4 rotation = view;
     rotation[12] = rotation[13] = rotation[14] = 0;
-    const Mat4f starsMatrix = ToFloat(Multiply(projection, rotation));
+    const Mat4 sky = Multiply(projection, rotation);
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_CULL_FACE);
+    if (world.Backdrop().vao) DrawBackdrop(gl, shaders, world, sky);
+    // The stars add their light to the backdrop's.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glEnable(GL_PROGRAM_POINT_SIZE);
     shaders.Stars().bind();
+    const Mat4f starsMatrix = ToFloat(sky);
     gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
+    shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
     gl.glBindVertexArray(world.Stars().vao);
     gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
+    gl.glDisable(GL_BLEND);
 
     PaintCounts counts;
     shaders.Surface().bind();

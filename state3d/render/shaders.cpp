@@ -68,24 +68,60 @@ void main() {
 }
 )";
 
-// Stars lie at infinity: only the view's rotation moves them.
+// Stars lie at infinity: only the view's rotation moves them. Each is a
+// small round point, brightest in its middle and soft at its edge, added to
+// the sky behind it; uPointScale grows the points with the frame, so that a
+// star keeps its size on the screen whatever the render size.
 const char* kStarsVertex = R"(#version 330 core
 layout(location = 0) in vec3 aDirection;
 layout(location = 1) in float aBrightness;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec3 aColor;
 uniform mat4 uProjectionRotation;
-out float vBrightness;
+uniform float uPointScale;
+out vec3 vColor;
 void main() {
-    vBrightness = aBrightness;
-    gl_PointSize = aBrightness > 0.8 ? 2.0 : 1.0;
+    float size = max(aSize * uPointScale, 2.0);
+    // A point drawn smaller than it is wide keeps its light.
+    vColor = aColor * aBrightness * min(1.6, (aSize * uPointScale + 0.5) / size * 1.6);
+    gl_PointSize = size + 1.0;
     gl_Position = uProjectionRotation * vec4(aDirection, 0.0);
     gl_Position.z = gl_Position.w * 0.999;
 }
 )";
 
 const char* kStarsFragment = R"(#version 330 core
-in float vBrightness;
+in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vec3(vBrightness), 1.0); }
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    float d = dot(p, p);
+    float a = exp(-2.5 * d) * (1.0 - smoothstep(0.6, 1.0, d));
+    fragColor = vec4(vColor * a, 1.0);
+}
+)";
+
+// The sky's backdrop (the Milky Way): a picture on a sphere at infinity,
+// faint, under the stars.
+const char* kBackdropVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uProjectionRotation;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uProjectionRotation * vec4(aPosition, 0.0);
+    gl_Position.z = gl_Position.w * 0.9995;
+}
+)";
+
+const char* kBackdropFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uBrightness;
+out vec4 fragColor;
+// The picture's faint overall glow is taken off, so that empty sky stays black.
+void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(0.03), vec3(0.0)) * uBrightness, 1.0); }
 )";
 
 // The Sun: a square facing the camera, drawn in two parts. The disc (part 0)
@@ -153,6 +189,7 @@ bool Shaders::Build(QString& error) {
     surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
     stars_ = Link(kStarsVertex, kStarsFragment, error);
     sun_ = Link(kSunVertex, kSunFragment, error);
+    backdrop_ = Link(kBackdropVertex, kBackdropFragment, error);
     if (!Ready()) {
         Release();
         return false;
@@ -165,6 +202,9 @@ bool Shaders::Build(QString& error) {
                         s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
                         s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor")};
     starsProjection_ = stars_->uniformLocation("uProjectionRotation");
+    starsPointScale_ = stars_->uniformLocation("uPointScale");
+    backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
+                         backdrop_->uniformLocation("uBrightness")};
     auto& u = *sun_;
     sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),  u.uniformLocation("uSize"),
                     u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),   u.uniformLocation("uColor"),
@@ -176,6 +216,8 @@ void Shaders::Release() {
     if (surface_) stats::Freed(stats::GlKind::Program);
     if (stars_) stats::Freed(stats::GlKind::Program);
     if (sun_) stats::Freed(stats::GlKind::Program);
+    if (backdrop_) stats::Freed(stats::GlKind::Program);
+    backdrop_.reset();
     surface_.reset();
     stars_.reset();
     sun_.reset();

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QWindow>
 
 #include <cmath>
@@ -74,6 +75,14 @@ protected:
         STATE_camera_point_at(Camera(), x, y, kPlane);
     }
 
+
+    // With KRETSORA_SHOTS naming a folder, a frame a check looked at is kept there.
+    static void Keep(const Frame& f, const std::string& name) {
+        const QString folder = qEnvironmentVariable("KRETSORA_SHOTS");
+        if (folder.isEmpty()) return;
+        QImage(f.rgba.data(), f.width, f.height, QImage::Format_RGBA8888)
+            .save(folder + "/" + QString::fromStdString(name) + ".png");
+    }
 
     Frame RenderAndRead() {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
@@ -183,6 +192,50 @@ TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
             EXPECT_GT(middle.r, middle.b + 10) << c.what << ": the disc is yellow-white";
             EXPECT_GT(glow, 25) << c.what << ": a glow surrounds it";
             EXPECT_LT(f.MedianBrightness(x + 100 > 300 ? 4 : x + 100, 10, 8), 12) << c.what << ": space stays black";
+        }
+    }
+}
+
+// The sky is the real one: looking where Sirius stands (ecliptic longitude
+// 104.1, latitude -39.6 degrees; the world's z is the ecliptic's pole), the
+// brightest point of the frame is in the middle and blue-white; towards
+// Betelgeuse it is orange.
+TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
+    struct Case {
+        const char* star;
+        double longitude, latitude;
+        bool reddish;
+    };
+    for (const Case c : {Case{"Sirius", 104.08, -39.61, false}, Case{"Betelgeuse", 88.79, -16.03, true}}) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        ShowAlone("mars", 0, 0, 1, 0, 1e6);  // nothing in view
+        STATE_object_disable(Object("mars"));
+        double x, y, z;
+        STATE_camera_get_location(Camera(), &x, &y, &z);
+        const double lon = c.longitude * M_PI / 180, lat = c.latitude * M_PI / 180;
+        STATE_camera_set_zoom(Camera(), 30);
+        STATE_camera_point_at(Camera(), x + 1e6 * std::cos(lat) * std::cos(lon), y + 1e6 * std::cos(lat) * std::sin(lon),
+                              z + 1e6 * std::sin(lat));
+        const Frame f = RenderAndRead();
+        Keep(f, c.star);
+        // The brightest point of the middle, and of the whole frame.
+        const auto brightest = [&f](int x0, int y0, int x1, int y1) {
+            std::pair<int, int> at{x0, y0};
+            for (int py = y0; py < y1; ++py)
+                for (int px = x0; px < x1; ++px)
+                    if (f.At(px, py).Brightness() > f.At(at.first, at.second).Brightness()) at = {px, py};
+            return at;
+        };
+        const auto [mx, my] = brightest(156, 116, 164, 124);
+        const Rgb star = f.At(mx, my);
+        EXPECT_GT(star.Brightness(), 120) << c.star << " is not in the middle";
+        if (c.reddish) {
+            EXPECT_GT(star.r, star.b + 40) << c.star << " is not orange";
+        } else {
+            EXPECT_GE(star.b, star.r) << c.star << " is not blue-white";
+            const auto [bx, by] = brightest(0, 0, f.width, f.height);
+            EXPECT_LE(std::hypot(bx - mx, by - my), 2) << c.star << " is not the brightest star";
         }
     }
 }

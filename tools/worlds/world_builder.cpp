@@ -1,10 +1,11 @@
 // Writes the detailed and the light world and their texture folder.
 //
-//   world_builder RUN_FOLDER PLANET_MAP_FOLDER
+//   world_builder RUN_FOLDER PLANET_MAP_FOLDER [STAR_CATALOGUE_FOLDER [EARTH_MAP_FOLDER]]
 //
 // Texture maps come from the planet-map folder where it has them; any map
 // that is missing there is made procedurally, so the build always succeeds.
 #include "tools/worlds/catalogue.h"
+#include "tools/worlds/sky.h"
 #include "tools/worlds/textures.h"
 
 #include "engine/world_names.h"
@@ -27,11 +28,13 @@ struct WorldPlan {
     int ringWidth;
     int stars;
     int coronaSide;
+    double faintestStar;  // magnitude
+    int backdropWidth;
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000, 512},
-    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500, 256},
+    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000, 512, 6.0, 1024},
+    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500, 256, 5.5, 512},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -40,7 +43,8 @@ QString At(const Place& p) { return QStringLiteral(" at %1 %2 %3").arg(Num(p.x),
 
 class Builder {
 public:
-    Builder(QString runDir, QString sourceDir) : run_(std::move(runDir)), source_(std::move(sourceDir)) {}
+    Builder(QString runDir, QString sourceDir, QString starDir)
+        : run_(std::move(runDir)), source_(std::move(sourceDir)), stars_(std::move(starDir)) {}
 
     bool Build(const WorldPlan& plan) {
         QStringList lines;
@@ -56,7 +60,9 @@ public:
             lines << QStringLiteral("light %1%2 follow bigsun").arg(light, At({kSunX, kSunY, kPlaneHeight}));
         lines << QStringLiteral("camera %1%2 zoom 90")
                      .arg(world::kCameraName, At({kSunX, kSunY, kPlaneHeight + 10000}));
+        // The made-up field stands in wherever the real sky cannot be read.
         lines << QStringLiteral("stars %1 %2").arg(plan.stars).arg(1977);
+        if (const QString sky = SkyLine(plan); !sky.isEmpty()) lines << sky;
         return ok_ && WriteText(QDir(run_).filePath(plan.file), lines.join('\n') + '\n');
     }
 
@@ -121,6 +127,26 @@ private:
         return line;
     }
 
+    // The naked-eye stars of the catalogue and the Milky Way behind them.
+    QString SkyLine(const WorldPlan& plan) {
+        const std::vector<CatalogueStar> stars =
+            ReadCatalogue(QDir(stars_).filePath(QStringLiteral("stars_0_0v0_8.cat")), plan.faintestStar);
+        if (stars.empty()) {
+            std::fprintf(stderr, "world_builder: no star catalogue in %s; the stars are made up\n", qPrintable(stars_));
+            return {};
+        }
+        const QString file = QStringLiteral("stars%1.txt").arg(plan.suffix);
+        if (!WriteText(QDir(run_).filePath(QString::fromUtf8(world::kBitmapsFolder) + '/' + file), StarFileText(stars))) {
+            ok_ = false;
+            return {};
+        }
+        QString line = QStringLiteral("sky ") + file;
+        const QImage milkyWay = MilkyWayMap(QDir(source_).filePath(QStringLiteral("milkyway.png")), plan.backdropWidth);
+        if (!milkyWay.isNull())
+            line += QStringLiteral(" backdrop ") + Save(milkyWay, QStringLiteral("milkyway") + plan.suffix, "milkyway.png", true);
+        return line;
+    }
+
     QString Save(const QImage& image, const QString& stem, const char* source, bool fromSource) {
         if (!fromSource)
             std::fprintf(stderr, "world_builder: %s not found in %s; using a procedural map\n", source,
@@ -141,7 +167,7 @@ private:
         return false;
     }
 
-    QString run_, source_;
+    QString run_, source_, stars_;
     bool ok_ = true;
 };
 
@@ -149,8 +175,8 @@ private:
 }  // namespace worlds
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: world_builder RUN_FOLDER PLANET_MAP_FOLDER\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: world_builder RUN_FOLDER PLANET_MAP_FOLDER [STAR_CATALOGUE_FOLDER [EARTH_MAP_FOLDER]]\n");
         return 2;
     }
     const QString run = QString::fromLocal8Bit(argv[1]);
@@ -158,7 +184,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "world_builder: cannot create %s/%s\n", argv[1], world::kBitmapsFolder);
         return 1;
     }
-    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]));
+    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     for (const auto& plan : worlds::kPlans)
         if (!builder.Build(plan)) return 1;
     return 0;
