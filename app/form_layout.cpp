@@ -92,6 +92,9 @@ void TKretsoraForm::BuildControls() {
     setWindowTitle(QString::fromUtf8(texts::kDesignCaption));
     setWindowFlag(Qt::FramelessWindowHint);
     setCursor(Qt::CrossCursor);
+    // A click on the view takes the keyboard back from a track bar, for the
+    // view's own keys.
+    setFocusPolicy(Qt::ClickFocus);
     setFont(DesignFont());
     setGeometry(181, 77, 792, 569);
 

@@ -192,6 +192,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The mouse and keys in the 3D view (app/view_input.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();  // the window's design: every control with its place (app/)
@@ -204,8 +210,20 @@ private:
     bool inStartScene_ = false;    // StartScene is running
     bool paintWhileBusy_ = false;  // a paint arrived while one of the two above was running
     bool worldLoadFailed_ = false; // the world did not load: the scene never starts
+    int sceneStartFailures_ = 0;   // scene starts that raised an error
+    bool sceneStartGivenUp_ = false;  // the scene start failed on every try: the program ends
+    QTimer* sceneStartRetry_ = nullptr;  // runs FormPaint once the scene start may be tried again
+
+    // A drag of the height in the 3D view, and wheel turns short of a notch.
+    bool dragging_ = false;
+    int dragStartY_ = 0, dragStartHeight_ = 0;
+    int wheelRest_ = 0;
+    bool ViewInputOn() const;           // the scene has started: the controls' handlers may run
+    bool OnView(QPoint at) const;        // no panel lies at this point of the window
 
     // Steps of FormPaint (app/shell.cpp).
     bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait
     void RunStartScene();             // B, guarded against re-entry
+    void RetrySceneStart(int delayMs);  // FormPaint again after the delay, with no paint needed
+    void TakeCamera();                // A10..A11: the camera's handle and its chase values
 };

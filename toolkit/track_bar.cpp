@@ -40,6 +40,11 @@ void TTrackBar::StepAsUser(int steps) {
     for (int i = std::abs(steps); i > 0; --i) triggerAction(action);
 }
 
+void TTrackBar::PageAsUser(int pages) {
+    const SliderAction action = pages < 0 ? SliderPageStepSub : SliderPageStepAdd;
+    for (int i = std::abs(pages); i > 0; --i) triggerAction(action);
+}
+
 void TTrackBar::DragAsUser(int position) { setSliderPosition(std::clamp(position, minimum(), maximum())); }
 
 int TTrackBar::DrawnTickInterval() const {

@@ -18,9 +18,10 @@ public:
 
     // Moves as a user moves the bar, through the same path as its own keys,
     // wheel and drag: `steps` single steps (negative: towards the minimum),
-    // or a drag of the handle to `position`. Runs OnChange when the position
+    // `pages` page steps, or a drag of the handle to `position`. Runs OnChange when the position
     // changes.
     void StepAsUser(int steps);
+    void PageAsUser(int pages);
     void DragAsUser(int position);
 
     // The bar has a tick for every unit of its range; where those would lie

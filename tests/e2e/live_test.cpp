@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "app/view_input.h"
 #include "assets/texts.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/live_program.h"
@@ -418,6 +419,56 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
     const QImage detailed = OpenSettings();
     EXPECT_GT(live::LookAt(detailed, atmos).white, live::LookAt(light, atmos).white + 0.01)
         << "\"Visa atmosfär\" is not enabled after the switch";
+}
+
+// ---- the mouse in the 3D view ----
+
+// The screen as the X server's GetImage request reads it, through the
+// snapshot tool: the server is never grabbed.
+QImage GrabScreen(const live::LiveDisplay& display) {
+    const QString file = QDir::current().filePath("grab.png");
+    QFile::remove(file);
+    display.Run(QStringLiteral(KRETSORA_SNAPSHOT), {"grab", file}, 30000);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// A wheel notch and a drag over the view move the zoom and height bars, as
+// their captions on the open settings panel show.
+TEST_F(UserTest, WheelAndDragOverTheViewMoveZoomAndHeight) {
+    StartProgram();
+    TKretsoraForm& f = Design();
+    Click(f.Button5);  // "Visa inställningar": the captions in sight
+    f.Panelpref->show();
+    QCoreApplication::processEvents();
+    // The caption as the design draws it with this value in place of the design's.
+    auto reads = [&](QLabel* label, const char* design, int value) {
+        const QString old = label->text();
+        label->setText(QString(old).replace(design, QString("(%1)").arg(value)));
+        const QImage expected = f.grab(AreaOf(label)).toImage().convertToFormat(QImage::Format_RGB32);
+        label->setText(old);
+        return [this, label, expected](const QImage& shot) {
+            return !shot.isNull() && WhiteMismatches(shot.copy(AreaOf(label)), expected) <= 2;
+        };
+    };
+    auto seen = [&](const std::function<bool(const QImage&)>& caption) {
+        QImage shot;
+        const bool ok = live::WaitUntil([&] { return caption(shot = GrabScreen(display_)); }, kSeeMs, 200);
+        Keep(shot, "captions");
+        return ok;
+    };
+    ASSERT_TRUE(seen(reads(f.ZoomLabel, "(90)", 90))) << "the settings panel does not show the zoom";
+
+    const QPoint view = View().center();  // below every panel
+    display_.Xdo({"mousemove", "--sync", QString::number(view.x()), QString::number(view.y()), "click", "4"});
+    EXPECT_TRUE(seen(reads(f.ZoomLabel, "(90)", 89))) << "a notch forwards did not zoom in one step";
+
+    // Pulled down by 100 pixels on a view as high as the screen.
+    const int height = HeightChangeOfDrag(100, live::kScreenHeight);
+    display_.Xdo({"mousedown", "1"});
+    for (int down : {25, 50, 75, 100})
+        display_.Xdo({"mousemove", "--sync", QString::number(view.x()), QString::number(view.y() + down)});
+    display_.Xdo({"mouseup", "1"});
+    EXPECT_TRUE(seen(reads(f.Labeldist, "(0)", height))) << "the drag did not lift the camera to " << height;
 }
 
 // ---- settings files that are not settings ----

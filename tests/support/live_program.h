@@ -80,6 +80,8 @@ public:
     LiveProgram& operator=(const LiveProgram&) = delete;
     ~LiveProgram();  // ends every process of the program that works in its folder
 
+    // A variable of the program's environment, for the next Start.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
@@ -98,6 +100,7 @@ public:
 private:
     const LiveDisplay& display_;
     QString program_, workDir_;
+    QProcessEnvironment extraEnvironment_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };
