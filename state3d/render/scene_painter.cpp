@@ -11,8 +11,8 @@ namespace state3d::render {
 
 namespace {
 
-// The night side is not quite black, so a body's outline still shows.
-constexpr float kAmbient = 0.04f;
+// The night side is dim, not black: a body's shape and map still show.
+constexpr float kAmbient = 0.10f;
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
@@ -58,7 +58,8 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     program.setUniformValue(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
     program.setUniformValue(u.twoSided, o.kind == ObjectKind::Ring);
     const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
-    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze : 0.0));
+    program.setUniformValue(u.layer, atmosphere);
+    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze * 1.6 : 0.0));
     gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
 
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
@@ -143,7 +144,7 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
 // its map's left edge at local +z; the sky's north is the world's +z and its
 // map starts at the world's +x.
 void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
-    constexpr float kBrightness = 0.5f;
+    constexpr float kBrightness = 0.35f;
     Mat4 turn{};
     turn[2] = -1;  // local x → world -z
     turn[5] = 1;   // local y → world y
@@ -239,7 +240,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     for (const Item& item : transparent) {
         if (!sunDrawn && item.distance < sun.distance) drawSun();
         gl.glEnable(GL_BLEND);
-        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layers' colours come premultiplied
         gl.glDepthMask(GL_FALSE);
         if (item.object->kind == ObjectKind::Ring)
             gl.glDisable(GL_CULL_FACE);
@@ -281,7 +282,7 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         const bool blended = IsTransparent(o);
         if (blended) {
             gl.glEnable(GL_BLEND);
-            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         gl.glDepthMask(blended ? GL_FALSE : GL_TRUE);
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);

@@ -13,7 +13,7 @@ inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 struct SurfaceUniforms {
     int mvp, modelView, normalMatrix, texture;
     int lightCount, lightPosition, lightColor, ambient;
-    int opacity, twoSided, haze, hazeColor;
+    int opacity, twoSided, haze, hazeColor, layer;
 };
 
 struct SunUniforms {

@@ -132,7 +132,8 @@ TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither
         const int left = f.MedianBrightness(160 - 25, 117, 6), right = f.MedianBrightness(160 + 19, 117, 6);
         if (c.lit) {
             EXPECT_GT(left, 40) << c.what;
-            EXPECT_LT(right, 12) << c.what;
+            EXPECT_LT(right, left / 2) << c.what << ": the night side is dim";
+            EXPECT_GT(right, 3) << c.what << ": but not black";
         } else {
             EXPECT_GT(std::min(left, right), 80) << c.what;
             EXPECT_LT(std::abs(left - right), 60) << c.what;
@@ -237,6 +238,44 @@ TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
             const auto [bx, by] = brightest(0, 0, f.width, f.height);
             EXPECT_LE(std::hypot(bx - mx, by - my), 2) << c.star << " is not the brightest star";
         }
+    }
+}
+
+// An atmosphere or cloud layer lit from the left: across the body and the
+// space round it, the frame with the layer is nowhere darker than without
+// it (no grey or dark outline), and the lit limb glows.
+TEST_F(RenderGlTest, TheHazeNeverDarkensTheLimbAndGlowsOnTheLitSide) {
+    for (const auto& [body, layer] : {std::pair{"venus", world::kVenusCloud}, {"tellus", world::kTellusCloud}}) {
+        const auto frame = [&, body = body, layer = layer](bool withLayer) {
+            LoadLightWorld();
+            STATE_engine_set_resolution(320, 240, 16);
+            STATE_engine_set_atmospheric_effect_intensity(0.01);
+            ShowAlone(body, 50000, 0, 1, 0, 4000);
+            STATE_object_set_location(Object("bigsun"), 50000, -400000, kPlane);  // light from the picture's left
+            const std::int32_t light = STATE_light_get_using_name("NewLight1");
+            STATE_light_disable(light, 0);
+            STATE_light_set_entity_to_light(light, Object(body));
+            if (withLayer) {
+                STATE_object_enable(Object(layer));
+                STATE_object_set_location(Object(layer), 50000, 0, kPlane);
+                const std::int32_t third = STATE_light_get_using_name("NewLight3");
+                STATE_light_disable(third, 0);
+                STATE_light_set_entity_to_light(third, Object(layer));
+            }
+            return RenderAndRead();
+        };
+        const Frame bare = frame(false), layered = frame(true);
+        Keep(layered, std::string("haze-") + body);
+        int darker = 0, limb = -1;
+        for (int x = 60; x < 260; ++x) {
+            const int a = bare.MedianBrightness(x, 118, 3), b = layered.MedianBrightness(x, 118, 3);
+            darker = std::max(darker, a - b);
+            if (limb < 0 && a > 20) limb = x;  // the lit limb, from the left
+        }
+        EXPECT_LE(darker, 3) << body << ": the layer darkens the picture somewhere";
+        ASSERT_GT(limb, 60) << body;
+        EXPECT_GT(layered.MedianBrightness(limb, 118, 3), bare.MedianBrightness(limb, 118, 3) + 4)
+            << body << ": the lit limb does not glow";
     }
 }
 

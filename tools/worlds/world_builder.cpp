@@ -9,6 +9,7 @@
 #include "tools/worlds/textures.h"
 
 #include "engine/world_names.h"
+#include "model/body_table.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -25,6 +26,7 @@ struct WorldPlan {
     const char* suffix;  // appended to texture names so both worlds share Bitmaps
     int largeSegments, smallSegments, ringSegments;
     QSize largeMap, smallMap;
+    QSize sharpMap;  // the Earth's and the Moon's, from the finest maps there are
     int ringWidth;
     int stars;
     int coronaSide;
@@ -33,8 +35,8 @@ struct WorldPlan {
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000, 512, 6.0, 1024},
-    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500, 256, 5.5, 512},
+    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024), 512, 4000, 512, 6.0, 1024},
+    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500, 256, 5.5, 512},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -43,8 +45,9 @@ QString At(const Place& p) { return QStringLiteral(" at %1 %2 %3").arg(Num(p.x),
 
 class Builder {
 public:
-    Builder(QString runDir, QString sourceDir, QString starDir)
-        : run_(std::move(runDir)), source_(std::move(sourceDir)), stars_(std::move(starDir)) {}
+    Builder(QString runDir, QString sourceDir, QString starDir, QString earthDir)
+        : run_(std::move(runDir)), source_(std::move(sourceDir)), stars_(std::move(starDir)),
+          earth_(std::move(earthDir)) {}
 
     bool Build(const WorldPlan& plan) {
         QStringList lines;
@@ -70,7 +73,7 @@ private:
     QString BodyLine(const WorldPlan& plan, const BodySpec& body) {
         const bool large = body.large;
         bool fromSource = false;
-        const QImage map = BodyMap(body, source_, large ? plan.largeMap : SourceSize(plan.smallMap, body), &fromSource);
+        const QImage map = BodyMap(body, MapFiles(body), MapSize(plan, body), &fromSource);
         const QString texture = Save(map, QString::fromUtf8(body.name) + plan.suffix, body.sourceMap, fromSource);
         QString line = QStringLiteral("object %1 sphere radius %2 segments %3 texture %4")
                            .arg(body.name, Num(SphereRadius(body.body)))
@@ -82,9 +85,22 @@ private:
         return line;
     }
 
-    // Moon maps stay small; the Moon's own fine map earns the larger size.
-    static QSize SourceSize(QSize small, const BodySpec& body) {
-        return body.body == 5 ? small * 2 : small;
+    // The finest map first: xplanet-images' 2048 x 1024 Earth, stellarium-data's
+    // 4096 x 2048 Moon; then the planet-map folder's.
+    QStringList MapFiles(const BodySpec& body) const {
+        QStringList files;
+        if (body.body == kEarth && !earth_.isEmpty()) files << QDir(earth_).filePath(QStringLiteral("earth.jpg"));
+        if (body.body == kMoon) files << QDir(source_).filePath(QStringLiteral("moon_4k.jpg"));
+        files << QDir(source_).filePath(QString::fromUtf8(body.sourceMap));
+        return files;
+    }
+
+    // The Earth and the Moon, the bodies seen closest and best known, get
+    // the sharp maps; planets the large size, moons the small one.
+    static QSize MapSize(const WorldPlan& plan, const BodySpec& body) {
+        if (body.body == kEarth) return plan.sharpMap;
+        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.sharpMap : plan.smallMap * 2;
+        return body.large ? plan.largeMap : plan.smallMap;
     }
 
     QString CloudLine(const WorldPlan& plan, const CloudSpec& cloud) {
@@ -167,7 +183,7 @@ private:
         return false;
     }
 
-    QString run_, source_, stars_;
+    QString run_, source_, stars_, earth_;
     bool ok_ = true;
 };
 
@@ -184,7 +200,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "world_builder: cannot create %s/%s\n", argv[1], world::kBitmapsFolder);
         return 1;
     }
-    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(),
+                            argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     for (const auto& plan : worlds::kPlans)
         if (!builder.Build(plan)) return 1;
     return 0;
