@@ -194,13 +194,29 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     const DepthRange range = fitter.Range();
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
 
-    // Stars first, behind everything: the view's rotation only.
+    PaintCounts counts;
+    shaders.Surface().bind();
+    shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glEnable(GL_CULL_FACE);
+    gl.glCullFace(GL_BACK);
+    for (const Item& item : opaque) {
+        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
+        counts.trianglesDrawn += item.mesh->indexCount / 3;
+    }
+
+    // The sky behind the bodies, with the view's rotation only: drawn after
+    // them at the far end of the depth range, so that no pixel a body
+    // covers is worked out for it.
     Mat4 rotation = view;
     rotation[12] = rotation[13] = rotation[14] = 0;
     const Mat4 sky = Multiply(projection, rotation);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_BLEND);
+    gl.glDepthMask(GL_FALSE);
     gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_DEPTH_CLAMP);  // the sky lies on the far plane, where only empty pixels are
     if (world.Backdrop().vao) DrawBackdrop(gl, shaders, world, sky);
     // The stars add their light to the backdrop's.
     gl.glEnable(GL_BLEND);
@@ -213,19 +229,8 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     gl.glBindVertexArray(world.Stars().vao);
     gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
     gl.glDisable(GL_BLEND);
-
-    PaintCounts counts;
+    gl.glDisable(GL_DEPTH_CLAMP);
     shaders.Surface().bind();
-    shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
-    gl.glEnable(GL_CULL_FACE);
-    gl.glCullFace(GL_BACK);
-    for (const Item& item : opaque) {
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
-        counts.trianglesDrawn += item.mesh->indexCount / 3;
-    }
 
     // Layers that let the body behind them show through, and the Sun: far
     // to near, read the depth of the bodies but leave it alone.

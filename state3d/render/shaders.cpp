@@ -106,7 +106,7 @@ void main() {
     vColor = aColor * aBrightness * min(1.6, (aSize * uPointScale + 0.5) / size * 1.6);
     gl_PointSize = size + 1.0;
     gl_Position = uProjectionRotation * vec4(aDirection, 0.0);
-    gl_Position.z = gl_Position.w * 0.999;
+    gl_Position.z = gl_Position.w * 1.001;  // beyond everything; depth clamping keeps it at the far end
 }
 )";
 
@@ -131,7 +131,7 @@ out vec2 vUv;
 void main() {
     vUv = aUv;
     gl_Position = uProjectionRotation * vec4(aPosition, 0.0);
-    gl_Position.z = gl_Position.w * 0.9995;
+    gl_Position.z = gl_Position.w * 1.001;
 }
 )";
 
@@ -176,7 +176,7 @@ void main() {
     if (uPart == 0) {
         if (s > 1.0 + uPixel) discard;
         float mu = sqrt(max(0.0, 1.0 - min(s * s, 1.0)));
-        vec3 limb = vec3(0.30, 0.42, 0.62);
+        vec3 limb = vec3(0.22, 0.33, 0.52);
         vec3 c = uColor * (vec3(1.0) - limb * (1.0 - mu));
         float a = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
         fragColor = vec4(c * a, a);

@@ -35,8 +35,8 @@ struct WorldPlan {
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024), 512, 4000, 512, 6.0, 1024},
-    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500, 256, 5.5, 512},
+    {Detail::Detailed, world::kDetailedWorld, "", 72, 56, 192, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024), 512, 4000, 512, 6.0, 1024},
+    {Detail::Light, world::kLightWorld, "_s", 48, 36, 128, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500, 256, 5.5, 512},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -132,7 +132,7 @@ private:
     // the default scale) its disc spans a fifth of a wide picture's
     // height; from the planets it is a small bright disc.
     QString SunLine(const WorldPlan& plan) {
-        QString line = QStringLiteral("sun follow bigsun radius %1 glow 5 color 1 0.97 0.88").arg(Num(kSunLookRadius));
+        QString line = QStringLiteral("sun follow bigsun radius %1 glow 5 color 1 0.98 0.92").arg(Num(kSunLookRadius));
         bool fromSource = false;
         const QImage corona = CoronaMap(source_, plan.coronaSide, &fromSource);
         if (fromSource) line += QStringLiteral(" texture ") + Save(corona, QStringLiteral("corona") + plan.suffix,
