@@ -1,11 +1,10 @@
 #include "state3d/render/gpu_world.h"
 
 #include "state3d/render/meshes.h"
+#include "state3d/render/texture_file.h"
 #include "state3d/stats.h"
 
-#include <QDir>
 #include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -142,11 +141,10 @@ void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const s
     sunQuad_ = UploadQuad(gl);
     QImage picture;
     if (!sun.texture.empty()) {
-        QImageReader reader(QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(sun.texture)));
-        picture = reader.read();
+        TextureRead read = ReadTexture(folder, sun.texture, textureBudget_);
+        picture = std::move(read.image);
         if (picture.isNull())
-            log += "sun texture " + sun.texture + " could not be read (" + reader.errorString().toStdString() +
-                   "); the engine draws its own corona\n";
+            log += "sun texture " + sun.texture + " " + read.error + "; the engine draws its own corona\n";
     }
     if (picture.isNull()) picture = ProceduralCorona();
     sunCorona_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
@@ -170,11 +168,10 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const s
         stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
     }
     if (sky.backdrop.empty()) return;
-    QImageReader reader(QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(sky.backdrop)));
-    const QImage picture = reader.read();
+    const TextureRead read = ReadTexture(folder, sky.backdrop, textureBudget_);
+    const QImage& picture = read.image;
     if (picture.isNull()) {
-        log += "sky backdrop " + sky.backdrop + " could not be read (" + reader.errorString().toStdString() +
-               "); the sky is drawn without it\n";
+        log += "sky backdrop " + sky.backdrop + " " + read.error + "; the sky is drawn without it\n";
         return;
     }
     backdropTexture_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
@@ -202,16 +199,15 @@ GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folde
                              std::string& log) {
     if (file.empty()) return FallbackTexture(gl);
     if (auto found = textureFiles_.find(file); found != textureFiles_.end()) return found->second;
-    const QString path = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(file));
-    QImageReader reader(path);
-    QImage image = reader.read();
+    // Only a file inside the folder, within the limits of a map and of the
+    // world; anything else is drawn grey.
+    const TextureRead read = ReadTexture(folder, file, textureBudget_);
     GLuint id;
-    if (image.isNull()) {
-        log += "texture " + file + " could not be read (" + reader.errorString().toStdString() +
-               "); a plain grey texture stands in\n";
+    if (read.image.isNull()) {
+        log += "texture " + file + " " + read.error + "; a plain grey texture stands in\n";
         id = FallbackTexture(gl);
     } else {
-        id = MakeTexture(gl, image.convertToFormat(QImage::Format_RGBA8888));
+        id = MakeTexture(gl, read.image);
     }
     textureFiles_[file] = id;
     return id;
@@ -255,6 +251,7 @@ void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     textureFiles_.clear();
     fallback_ = 0;
     triangles_ = 0;
+    textureBudget_ = {};
 }
 
 const GpuMesh* GpuWorld::MeshOf(Handle object) const {

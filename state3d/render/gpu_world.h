@@ -4,6 +4,7 @@
 // wait for a first use. Objects that share a texture file share its texture.
 #pragma once
 
+#include "state3d/render/texture_file.h"
 #include "state3d/scene.h"
 
 #include <QOpenGLExtraFunctions>
@@ -58,6 +59,7 @@ private:
     GLuint backdropTexture_ = 0;
     GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
     int triangles_ = 0;
+    TextureBudget textureBudget_;  // the pixels of the world's maps so far
 };
 
 }  // namespace state3d::render

@@ -62,7 +62,8 @@ TEST(WorldLoader, TheSunsLookAndTheLightsFollowTheirObject) {
                              "sun follow Star radius 40 glow 6 color 1 0.9 0.8 texture corona.png\n"
                              "light L at 5 5 5 follow star\n"
                              "light Still at 5 5 5\n"
-                             "object Star sphere radius 100 segments 8 texture s.png at 10 20 30\n";
+                             "object Star sphere radius 100 segments 8 texture s.png at 10 20 30\n"
+                             "camera c at 0 0 0\n";
     LoadOutcome out = ParseWorld(text, "sun.wld", "");
     ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
     Scene& s = out.scene;
@@ -94,6 +95,20 @@ TEST(WorldLoader, AcceptsEditorQuirks) {
     const Camera& cam = out.scene.Cameras().front();
     EXPECT_NEAR(cam.forward.y, 1, 1e-12);
     EXPECT_NEAR(cam.levelUp.z, 1, 1e-12);
+}
+
+TEST(WorldLoader, EveryLineEndEndsALine) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (const char c : std::string(kSmallWorld)) text += c == '\n' ? end : std::string(1, c);
+        const LoadOutcome good = ParseWorld(text, "w", "");
+        ASSERT_TRUE(good.ok) << (good.errors.empty() ? "" : good.errors.front());
+        EXPECT_EQ(good.scene.Objects().size(), 4u);  // none lost to a comment running on
+        EXPECT_EQ(good.scene.Stars().count, 500);
+        const LoadOutcome bad = ParseWorld(text + "planet X" + end, "w", "");
+        ASSERT_EQ(bad.errors.size(), 1u);
+        EXPECT_EQ(bad.errors[0], "w:11: unknown keyword 'planet'");  // every line counted once
+    }
 }
 
 struct Broken {
@@ -142,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"duplicate name", kHeader + kSphere + "\nlight b at 0 0 0\n", 3, "duplicate"},
         Broken{"bad name", kHeader + "light a.b at 0 0 0\n", 2, "a.b"},
         Broken{"texture climbs out", kHeader + "object B sphere radius 1 segments 8 texture ../x.png\n", 2,
-               "leaves"},
+               "climbs out"},
         Broken{"absolute texture", kHeader + "object B sphere radius 1 segments 8 texture /etc/x.png\n", 2,
                "leaves"},
         Broken{"zoom out of range", kHeader + "camera c at 0 0 0 zoom 200\n", 2, "zoom"},
@@ -156,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"sky file climbs out", kHeader + "sky ../a.txt\n", 2, "leaves"},
         Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
-        Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"}),
+        Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
+        Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera"},
+        Broken{"too many segments", kHeader + "object B sphere radius 1 segments 2048 texture b.png\n", 2,
+               "'segments' '2048' out of range 4..1024"}),
     [](const ::testing::TestParamInfo<Broken>& test) {
         std::string n = test.param.what;
         for (char& c : n)
@@ -207,7 +225,7 @@ class WorldFileTest : public EngineTest {};
 TEST_F(WorldFileTest, MissingTextureWarnsAndTheWorldStillLoads) {
     Write("Bitmaps/a.png", "not really a picture");
     const std::string text = kHeader + "object A sphere radius 1 segments 8 texture a.png\n" +
-                             "object B sphere radius 1 segments 8 texture gone.png\n";
+                             "object B sphere radius 1 segments 8 texture gone.png\ncamera c at 0 0 0\n";
     const LoadOutcome out = ParseWorld(text, "w.wld", "Bitmaps");
     ASSERT_TRUE(out.ok);
     ASSERT_EQ(out.warnings.size(), 1u);
@@ -283,19 +301,19 @@ TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
 
 // A star file that cannot be read leaves the made-up field; bad lines are skipped.
 TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
-    std::filesystem::create_directories("sky");
-    std::ofstream("sky/good.txt") << "# x y z magnitude B-V\n1 0 0 1.5 0.6\n0 0 1 -1 0\nnot a star\n0 0 0 1 1\n";
-    const LoadOutcome read = ParseWorld(kHeader + "sky good.txt\n", "w.wld", "sky");
-    ASSERT_TRUE(read.ok);
+    std::ofstream("b.png") << "";  // the sphere's map: only looked for
+    std::ofstream("good.txt") << "# x y z magnitude B-V\n1 0 0 1.5 0.6\n0 0 1 -1 0\nnot a star\n0 0 0 1 1\n";
+    const LoadOutcome read = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky good.txt\n", "w.wld", ".");
+    ASSERT_TRUE(read.ok) << (read.errors.empty() ? "" : read.errors.front());
     ASSERT_EQ(read.scene.TheSky().stars.size(), 2u);
     EXPECT_EQ(read.scene.TheSky().stars[1].magnitude, -1);
-    ASSERT_EQ(read.warnings.size(), 1u);
+    ASSERT_EQ(read.warnings.size(), 1u) << read.warnings.back();
     EXPECT_NE(read.warnings[0].find("2 line(s) skipped"), std::string::npos) << read.warnings[0];
-    const LoadOutcome missing = ParseWorld(kHeader + "stars 10 1\nsky gone.txt\n", "w.wld", "sky");
+    const LoadOutcome missing = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nstars 10 1\nsky gone.txt\n", "w.wld", ".");
     ASSERT_TRUE(missing.ok);
     EXPECT_TRUE(missing.scene.TheSky().stars.empty());
     EXPECT_EQ(missing.scene.Stars().count, 10);
-    EXPECT_EQ(missing.warnings.size(), 1u);
+    EXPECT_EQ(missing.warnings.size(), 1u) << missing.warnings.back();
 }
 
 }  // namespace

@@ -154,8 +154,9 @@ TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
 
 TEST(WorldBuilder, WithoutPlanetMapsItMakesProceduralOnesAndStillSucceeds) {
     // A folder of this run's own: other test runs on the machine build theirs at the same time.
-    const fs::path out = fs::temp_directory_path() / ("state3d-world-builder-test-" + std::to_string(getpid()));
-    fs::remove_all(out);
+    char pattern[] = "/tmp/state3d-world-builder-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path out = pattern;
     const std::string command = std::string(WORLD_BUILDER) + " " + out.string() + " /nonexistent-maps 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadOutcome world =
