@@ -46,6 +46,8 @@ bool IsDetailedWorld(const TLineStore& lines) {
 
 void TKretsoraForm::ReadSettingsAtCreation() {
     TLineStore& store = SettingsLines();
+    // A save cut off by a kill leaves its temporary file behind; it goes now.
+    TLineStore::RemoveStaleTemporaries(settings::SettingsFilePath());
     store.Clear();
     // A file that cannot be read leaves the list empty, so the defaults become lines 0..12.
     if (!store.LoadFromFile(settings::SettingsFilePath())) settings::AppendDefaults(store);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "state3d/engine.h"
+#include "state3d/safe_file.h"
 
 namespace state3d::stats {
 
@@ -66,12 +67,22 @@ Counters& Get() {
 }
 
 // The file named by STATE3D_STATS, opened once; nullptr when not asked for
-// or when it cannot be opened (the program then runs as without it).
+// or when it cannot be opened (the program then runs as without it). Only a
+// regular file is appended to, never through a link, and a FIFO under the
+// name cannot hold the program up.
 FILE* Output() {
     static FILE* out = [] {
         const char* path = std::getenv("STATE3D_STATS");
-        FILE* f = path != nullptr && *path != '\0' ? std::fopen(path, "a") : nullptr;
-        if (f != nullptr) std::setvbuf(f, nullptr, _IOLBF, 0);
+        if (path == nullptr || *path == '\0') return static_cast<FILE*>(nullptr);
+        files::Opened opened = files::OpenForAppending(path);
+        if (!opened.file) {
+            std::fprintf(stderr, "state3d: statistics not written: %s %s\n", path, opened.error.c_str());
+            return static_cast<FILE*>(nullptr);
+        }
+        FILE* f = fdopen(opened.file.Fd(), "a");
+        if (f == nullptr) return f;
+        opened.file.Release();
+        std::setvbuf(f, nullptr, _IOLBF, 0);
         return f;
     }();
     return out;

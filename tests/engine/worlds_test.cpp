@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
 
 #include <cmath>
@@ -143,15 +145,18 @@ TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
         EXPECT_LT(o.segments, fine->segments) << o.name;
         const QImage small((bitmaps / o.texture).string().c_str()), large((bitmaps / fine->texture).string().c_str());
         ASSERT_FALSE(small.isNull() || large.isNull()) << o.name;
-        EXPECT_LE(small.width(), 256) << o.texture;
-        EXPECT_LE(large.width(), 1024) << fine->texture;
-        EXPECT_LE(small.width(), large.width()) << o.name;
+        // The Earth and the Moon get the finest maps in both worlds.
+        EXPECT_LE(small.width(), 512) << o.texture;
+        EXPECT_LE(large.width(), 2048) << fine->texture;
+        EXPECT_LT(small.width(), large.width()) << o.name;
     }
 }
 
 TEST(WorldBuilder, WithoutPlanetMapsItMakesProceduralOnesAndStillSucceeds) {
-    const fs::path out = fs::temp_directory_path() / "state3d-world-builder-test";
-    fs::remove_all(out);
+    // A folder of this run's own: other test runs on the machine build theirs at the same time.
+    char pattern[] = "/tmp/state3d-world-builder-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path out = pattern;
     const std::string command = std::string(WORLD_BUILDER) + " " + out.string() + " /nonexistent-maps 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadOutcome world =
