@@ -37,35 +37,26 @@ inline constexpr const char* kHelpOff = "Hjälp / Tips / Credits (ja/NEJ)";
 inline constexpr const char* kHelpOn = "Hjälp / Tips / Credits (JA/nej)";
 inline constexpr const char* kQuit = "Avsluta";
 
-// ---- Help panel: {label name, left, top, text, heading} ----
-struct HelpLine {
-    const char* name;
-    int left;
-    int top;
-    const char* text;
-    bool heading;
-};
-inline constexpr std::array<HelpLine, 19> kHelpLines = {{
-    {"Label4", 17, 8, "Hjälp", true},
-    {"Label28", 16, 32, "Besök README.md om du har några frågor", false},
-    {"Label9", 16, 48, "Skärmupplösning: Upplösning för skärmen", false},
-    {"Label6", 16, 64, "Solen visas inte i den här ver. av solsystemet pga av dess storlek", false},
-    {"Label16", 16, 80, "Ljus och skugga: Om 'Ja': Faser för objekt visas", false},
-    {"Label26", 16, 96, "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana", false},
-    {"Label14", 16, 112, "Atmosfär: Visar atmosfären för Jorden, Venus och Mars", false},
-    {"Label32", 16, 128, "Lutningsvinkel: Ändringsbar om 'Lås alla objekt' och 'Visa inställningar' är valda", false},
-    {"Label5", 16, 144, "Höjd från objekts centrum: Höjd på vyn från valt objekt (standardvärde 0)", false},
-    {"Label7", 16, 160, "Omloppsbanhastighet/Avstånd: Hastighet för objekts omloppsbana och avstånd (standardvärde 100)", false},
-    {"Label27", 16, 176, "Rotationshastighet: Hastigheten på objekts rotation (standardvärde 20)", false},
-    {"Label22", 16, 192, "Skala (avstånd mellan objekt): Solsystemets objekts avstånd mellan varandra (standardvärde 75)", false},
-    {"Label23", 16, 208, "Zooma in/ut: In- och utzoomning på valt objekt (standardvärde 90)", false},
-    {"Label24", 16, 224, "Visa korrekt yta: Om 'Ja': Riktig yta visas för alla objekt och fler polygoner används (rundare objekt)", false},
-    {"Label10", 16, 240, "Välj objekt: Välj ett objekt och snart har du objektet inom synhåll", false},
-    {"Label11", 16, 256, "Fakta om valt objekt: Fakta för objektet samt bild visas", false},
-    {"Label20", 17, 280, "Fel som kan uppstå", true},
-    {"Label19", 16, 296, "Om 3D-kortet är 'På' och fel uppstår, blir kortets 3D-ber. avstängt 1-3 sekunder", false},
-    {"Label21", 16, 312, "Om datorn 'piper' är grafikkortet/datorn för långsam för programmet", false},
-}};
+// ---- Help panel: the help column, line by line ----
+inline constexpr const char* kHelpHeading = "Hjälp";
+inline constexpr const char* kHelpQuestions = "Besök README.md om du har några frågor";
+inline constexpr const char* kHelpResolution = "Skärmupplösning: Upplösning för skärmen";
+inline constexpr const char* kHelpSun = "Solen visas inte i den här ver. av solsystemet pga av dess storlek";
+inline constexpr const char* kHelpLight = "Ljus och skugga: Om 'Ja': Faser för objekt visas";
+inline constexpr const char* kHelpFreeze = "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana";
+inline constexpr const char* kHelpAtmosphere = "Atmosfär: Visar atmosfären för Jorden, Venus och Mars";
+inline constexpr const char* kHelpBank = "Lutningsvinkel: Ändringsbar om 'Lås alla objekt' och 'Visa inställningar' är valda";
+inline constexpr const char* kHelpHeight = "Höjd från objekts centrum: Höjd på vyn från valt objekt (standardvärde 0)";
+inline constexpr const char* kHelpSpeed = "Omloppsbanhastighet/Avstånd: Hastighet för objekts omloppsbana och avstånd (standardvärde 100)";
+inline constexpr const char* kHelpSpin = "Rotationshastighet: Hastigheten på objekts rotation (standardvärde 20)";
+inline constexpr const char* kHelpScale = "Skala (avstånd mellan objekt): Solsystemets objekts avstånd mellan varandra (standardvärde 75)";
+inline constexpr const char* kHelpZoom = "Zooma in/ut: In- och utzoomning på valt objekt (standardvärde 90)";
+inline constexpr const char* kHelpSurface = "Visa korrekt yta: Om 'Ja': Riktig yta visas för alla objekt och fler polygoner används (rundare objekt)";
+inline constexpr const char* kHelpChoice = "Välj objekt: Välj ett objekt och snart har du objektet inom synhåll";
+inline constexpr const char* kHelpFacts = "Fakta om valt objekt: Fakta för objektet samt bild visas";
+inline constexpr const char* kHelpErrorsHeading = "Fel som kan uppstå";
+inline constexpr const char* kHelpCardError = "Om 3D-kortet är 'På' och fel uppstår, blir kortets 3D-ber. avstängt 1-3 sekunder";
+inline constexpr const char* kHelpBeep = "Om datorn 'piper' är grafikkortet/datorn för långsam för programmet";
 
 // ---- Credits column ----
 inline constexpr const char* kCreditsHeading = "Credits";

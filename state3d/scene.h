@@ -116,6 +116,18 @@ struct StarField {
     std::uint32_t seed = 0;
 };
 
+// The real sky: stars from a catalogue and a faint picture behind them.
+// When it holds no stars the procedural StarField is drawn instead.
+struct SkyStar {
+    float direction[3];   // unit vector, world coordinates
+    float magnitude;      // visual; the brightest stars are below 0
+    float colorIndex;     // B-V: about -0.3 (blue-white) .. 2 (red)
+};
+struct Sky {
+    std::vector<SkyStar> stars;
+    std::string backdrop;  // equirectangular picture in the texture folder; empty = none
+};
+
 // How the Sun is seen: a bright, limb-darkened disc with a soft corona,
 // always facing the camera, drawn by the engine itself at the centre of the
 // object it follows, whether that object is shown or not, in every light.
@@ -134,6 +146,7 @@ public:
     const std::vector<Track>& Tracks() const { return tracks_; }
     const StarField& Stars() const { return stars_; }
     const SunLook& Sun() const { return sun_; }
+    const Sky& TheSky() const { return sky_; }
     // Rendered frames (steps of engine time) since the world was loaded.
     std::uint64_t Frame() const { return frame_; }
 
@@ -169,6 +182,7 @@ public:
     void UnbindLights(Handle object);  // every light bound to the object then shines on none
     void SetStars(StarField s) { stars_ = s; }
     void SetSun(SunLook s) { sun_ = std::move(s); }
+    void SetSky(Sky s) { sky_ = std::move(s); }
 
     // Motion works on these.
     std::vector<Object>& MutableObjects() { return objects_; }
@@ -183,6 +197,7 @@ private:
     std::unordered_map<std::string, Handle> names_;  // folded name → object, light or camera
     StarField stars_;
     SunLook sun_;
+    Sky sky_;
     std::uint64_t frame_ = 0;
     std::uint32_t tracksMade_ = 0;
 };

@@ -94,6 +94,7 @@ const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments"
 const std::vector<KeyRule> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
                                         {"texture", Arity::Word}, {"at", Arity::Three}, {"opacity", Arity::One}};
 const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}, {"follow", Arity::Word}};
+const std::vector<KeyRule> kSkyKeys = {{"backdrop", Arity::Word}};
 const std::vector<KeyRule> kSunKeys = {{"follow", Arity::Word}, {"radius", Arity::One}, {"glow", Arity::One},
                                        {"color", Arity::Three}, {"texture", Arity::Word}};
 const std::vector<KeyRule> kCameraKeys = {{"at", Arity::Three}, {"zoom", Arity::One}, {"look", Arity::Three}};
@@ -115,6 +116,7 @@ public:
         if (keyword == "camera") return CameraStatement(words);
         if (keyword == "stars") return StarsStatement(words);
         if (keyword == "sun") return SunStatement(words);
+        if (keyword == "sky") return SkyStatement(words);
         Error("unknown keyword " + Quoted(keyword));
     }
 
@@ -354,6 +356,61 @@ private:
         out_.scene.SetSun(std::move(sun));
     }
 
+    // The real sky: a star file and a backdrop picture in the texture folder.
+    // Both are looks only: a file that is missing or unreadable, or a star
+    // line that makes no sense, gives a warning and the world still loads
+    // (with the procedural star field when no star is left).
+    void SkyStatement(const std::vector<std::string_view>& words) {
+        if (sawSky_) return (void)Error("'sky' given twice");
+        sawSky_ = true;
+        if (words.size() < 2) return (void)Error("'sky' needs a star FILE");
+        Values v;
+        if (!ReadKeys(words, 2, kSkyKeys, v)) return;
+        Sky sky;
+        const std::string_view starFile = words[1];
+        if (!IsSafeTextureName(starFile)) return (void)Error("star file " + Quoted(starFile) + " leaves the texture folder");
+        if (Has(v, "backdrop")) {
+            Object probe;
+            if (!Texture({{"texture", v.at("backdrop")}}, probe)) return;
+            sky.backdrop = probe.texture;
+        }
+        if (!folder_.empty()) ReadStars(std::string(starFile), sky.stars);
+        out_.scene.SetSky(std::move(sky));
+    }
+
+    // The star file, like a map, only as a regular file inside the texture folder.
+    void ReadStars(const std::string& name, std::vector<SkyStar>& stars) {
+        constexpr std::size_t kMostBytes = 8u << 20;
+        constexpr std::size_t kMostStars = 200000;
+        std::string error, text;
+        const std::string path = files::FindInside(folder_, name, error);
+        if (path.empty() || !files::ReadAll(path, kMostBytes, text, error))
+            return Warn("star file " + Quoted(name) + " " + error + "; the stars are made up");
+        int bad = 0;
+        std::size_t start = 0;
+        while (start < text.size() && stars.size() < kMostStars) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::vector<std::string_view> w = Words(std::string_view(text).substr(start, end - start));
+            start = end + 1;
+            if (w.empty()) continue;
+            double n[5];
+            bool ok = w.size() == 5;
+            for (std::size_t k = 0; ok && k < 5; ++k) {
+                const std::optional<double> d = Number(w[k]);
+                ok = d.has_value() && std::abs(*d) < 100;
+                if (ok) n[k] = *d;
+            }
+            const double length = ok ? std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) : 0;
+            if (!ok || length < 0.5 || length > 1.5) {
+                ++bad;
+                continue;
+            }
+            stars.push_back({{float(n[0] / length), float(n[1] / length), float(n[2] / length)}, float(n[3]),
+                             float(n[4])});
+        }
+        if (bad > 0) Warn("star file " + Quoted(name) + ": " + std::to_string(bad) + " line(s) skipped");
+    }
+
     struct Follower {
         int line = 0;
         std::string object;
@@ -392,6 +449,7 @@ private:
     std::vector<Follower> followers_;
     Follower sunFollows_;
     bool sawSun_ = false;
+    bool sawSky_ = false;
     int line_ = 0;
     std::int64_t triangles_ = 0;
     bool sawVersion_ = false;

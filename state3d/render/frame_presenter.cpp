@@ -214,6 +214,8 @@ void FramePresenter::ShowPainted(const Buffer& buffer) {
     {
         QPainter painter(backingStore_->paintDevice());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Stretched smoothly, so edges and stars do not turn into blocks.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // OpenGL's rows run bottom-up: the picture is painted upside down.
         painter.translate(0, all.height());
         painter.scale(1, -1);

@@ -57,6 +57,10 @@ GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
     gl.glEnableVertexAttribArray(1);
     gl.glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, brightness)));
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, size)));
+    gl.glEnableVertexAttribArray(3);
+    gl.glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, color)));
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(stars.size());
     return gpu;
@@ -137,8 +141,8 @@ void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const s
     sunQuad_ = UploadQuad(gl);
     QImage picture;
     if (!sun.texture.empty()) {
-        const TextureRead read = ReadTexture(folder, sun.texture, textureBudget_);
-        picture = read.image;
+        TextureRead read = ReadTexture(folder, sun.texture, textureBudget_);
+        picture = std::move(read.image);
         if (picture.isNull())
             log += "sun texture " + sun.texture + " " + read.error + "; the engine draws its own corona\n";
     }
@@ -147,6 +151,31 @@ void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const s
     // Nothing lies beyond the picture's edge: no wrapping round.
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The catalogue's stars where the world has them, else the made-up field;
+// the backdrop picture on a sphere round the eye.
+void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder,
+                          std::string& log) {
+    const Sky& sky = scene.TheSky();
+    if (!sky.stars.empty()) {
+        std::vector<CatalogueEntry> entries;
+        entries.reserve(sky.stars.size());
+        for (const SkyStar& s : sky.stars)
+            entries.push_back({{s.direction[0], s.direction[1], s.direction[2]}, s.magnitude, s.colorIndex});
+        stars_ = UploadStars(gl, MakeCatalogueStars(entries));
+    } else {
+        stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    }
+    if (sky.backdrop.empty()) return;
+    const TextureRead read = ReadTexture(folder, sky.backdrop, textureBudget_);
+    const QImage& picture = read.image;
+    if (picture.isNull()) {
+        log += "sky backdrop " + sky.backdrop + " " + read.error + "; the sky is drawn without it\n";
+        return;
+    }
+    backdropTexture_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
+    backdrop_ = Upload(gl, MakeSphere(1.0f, 48));
 }
 
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
@@ -161,7 +190,7 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std:
         triangles_ += static_cast<int>(mesh.indices.size() / 3);
         objectTextures_[object.handle] = LoadTexture(gl, textureFolder, object.texture, log);
     }
-    stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    PrepareSky(gl, scene, textureFolder, log);
     PrepareSun(gl, scene.Sun(), textureFolder, log);
     gl.glFinish();  // let the uploads complete now rather than in the first frame
 }
@@ -197,6 +226,12 @@ void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
     Delete(gl, stars_);
     Delete(gl, sunQuad_);
+    Delete(gl, backdrop_);
+    if (backdropTexture_) {
+        gl.glDeleteTextures(1, &backdropTexture_);
+        stats::Freed(GlKind::Texture);
+        backdropTexture_ = 0;
+    }
     if (sunCorona_) {
         gl.glDeleteTextures(1, &sunCorona_);
         stats::Freed(GlKind::Texture);

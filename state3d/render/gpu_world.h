@@ -33,6 +33,9 @@ public:
     // picture; both 0 when the world has no Sun.
     const GpuMesh& SunQuad() const { return sunQuad_; }
     GLuint SunCorona() const { return sunCorona_; }
+    // The sky's backdrop: a unit sphere and its picture; 0 without one.
+    const GpuMesh& Backdrop() const { return backdrop_; }
+    GLuint BackdropTexture() const { return backdropTexture_; }
     int TriangleCount() const { return triangles_; }
 
     // Texture detail: 0 uses the full maps, 1 starts one mip level lower.
@@ -43,6 +46,7 @@ private:
     GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
                        std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
+    void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder, std::string& log);
     void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder, std::string& log);
 
     std::map<Handle, GpuMesh> meshes_;
@@ -51,6 +55,8 @@ private:
     GLuint fallback_ = 0;
     GpuMesh stars_;
     GpuMesh sunQuad_;
+    GpuMesh backdrop_;
+    GLuint backdropTexture_ = 0;
     GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
     int triangles_ = 0;
     TextureBudget textureBudget_;  // the pixels of the world's maps so far

@@ -11,8 +11,8 @@ namespace state3d::render {
 
 namespace {
 
-// The night side is not quite black, so a body's outline still shows.
-constexpr float kAmbient = 0.04f;
+// The night side is dim, not black: a body's shape and map still show.
+constexpr float kAmbient = 0.10f;
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
@@ -58,7 +58,8 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     program.setUniformValue(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
     program.setUniformValue(u.twoSided, o.kind == ObjectKind::Ring);
     const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
-    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze : 0.0));
+    program.setUniformValue(u.layer, atmosphere);
+    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze * 1.6 : 0.0));
     gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
 
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
@@ -139,6 +140,28 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+// The backdrop's sphere has its poles on its local x axis (north at -x) and
+// its map's left edge at local +z; the sky's north is the world's +z and its
+// map starts at the world's +x.
+void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
+    constexpr float kBrightness = 0.35f;
+    Mat4 turn{};
+    turn[2] = -1;  // local x → world -z
+    turn[5] = 1;   // local y → world y
+    turn[8] = 1;   // local z → world x
+    turn[15] = 1;
+    const Mat4f matrix = ToFloat(Multiply(sky, turn));
+    const auto& u = shaders.BackdropLocations();
+    shaders.Backdrop().bind();
+    gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());
+    shaders.Backdrop().setUniformValue(u[1], 0);
+    shaders.Backdrop().setUniformValue(u[2], kBrightness);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
+    gl.glBindVertexArray(world.Backdrop().vao);
+    gl.glDrawElements(GL_TRIANGLES, world.Backdrop().indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 }  // namespace
 
 PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
@@ -171,22 +194,11 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     const DepthRange range = fitter.Range();
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
 
-    // Stars first, behind everything: the view's rotation only.
-    Mat4 rotation = view;
-    rotation[12] = rotation[13] = rotation[14] = 0;
-    const Mat4f starsMatrix = ToFloat(Multiply(projection, rotation));
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_BLEND);
-    gl.glEnable(GL_PROGRAM_POINT_SIZE);
-    shaders.Stars().bind();
-    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
-    gl.glBindVertexArray(world.Stars().vao);
-    gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
-
     PaintCounts counts;
     shaders.Surface().bind();
     shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
     gl.glActiveTexture(GL_TEXTURE0);
+    gl.glDisable(GL_BLEND);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glEnable(GL_CULL_FACE);
@@ -195,6 +207,30 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
+
+    // The sky behind the bodies, with the view's rotation only: drawn after
+    // them at the far end of the depth range, so that no pixel a body
+    // covers is worked out for it.
+    Mat4 rotation = view;
+    rotation[12] = rotation[13] = rotation[14] = 0;
+    const Mat4 sky = Multiply(projection, rotation);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_DEPTH_CLAMP);  // the sky lies on the far plane, where only empty pixels are
+    if (world.Backdrop().vao) DrawBackdrop(gl, shaders, world, sky);
+    // The stars add their light to the backdrop's.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glEnable(GL_PROGRAM_POINT_SIZE);
+    shaders.Stars().bind();
+    const Mat4f starsMatrix = ToFloat(sky);
+    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
+    shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
+    gl.glBindVertexArray(world.Stars().vao);
+    gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_CLAMP);
+    shaders.Surface().bind();
 
     // Layers that let the body behind them show through, and the Sun: far
     // to near, read the depth of the bodies but leave it alone.
@@ -209,7 +245,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     for (const Item& item : transparent) {
         if (!sunDrawn && item.distance < sun.distance) drawSun();
         gl.glEnable(GL_BLEND);
-        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layers' colours come premultiplied
         gl.glDepthMask(GL_FALSE);
         if (item.object->kind == ObjectKind::Ring)
             gl.glDisable(GL_CULL_FACE);
@@ -251,7 +287,7 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         const bool blended = IsTransparent(o);
         if (blended) {
             gl.glEnable(GL_BLEND);
-            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         gl.glDepthMask(blended ? GL_FALSE : GL_TRUE);
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);

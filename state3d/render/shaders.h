@@ -3,6 +3,7 @@
 
 #include <QOpenGLShaderProgram>
 
+#include <array>
 #include <memory>
 
 namespace state3d::render {
@@ -12,7 +13,7 @@ inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 struct SurfaceUniforms {
     int mvp, modelView, normalMatrix, texture;
     int lightCount, lightPosition, lightColor, ambient;
-    int opacity, twoSided, haze, hazeColor;
+    int opacity, twoSided, haze, hazeColor, layer;
 };
 
 struct SunUniforms {
@@ -24,7 +25,7 @@ public:
     // Compiles and links every program; false (with `error` set) on failure.
     bool Build(QString& error);
     void Release();
-    bool Ready() const { return surface_ && stars_ && sun_; }
+    bool Ready() const { return surface_ && stars_ && sun_ && backdrop_; }
 
     QOpenGLShaderProgram& Surface() { return *surface_; }
     QOpenGLShaderProgram& Stars() { return *stars_; }
@@ -32,9 +33,15 @@ public:
     const SunUniforms& SunLocations() const { return sunUniforms_; }
     const SurfaceUniforms& SurfaceLocations() const { return surfaceUniforms_; }
     int StarsProjection() const { return starsProjection_; }
+    int StarsPointScale() const { return starsPointScale_; }
+    QOpenGLShaderProgram& Backdrop() { return *backdrop_; }
+    // projection × rotation, texture, brightness
+    const std::array<int, 3>& BackdropLocations() const { return backdropUniforms_; }
 
 private:
-    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_, sun_;
+    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_, sun_, backdrop_;
+    int starsPointScale_ = -1;
+    std::array<int, 3> backdropUniforms_{};
     SurfaceUniforms surfaceUniforms_{};
     SunUniforms sunUniforms_{};
     int starsProjection_ = -1;

@@ -1,6 +1,8 @@
 // The world file reader: a good world in full, and every kind of broken one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/state_engine.h"
@@ -165,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"sun without radius", kHeader + kSphere + "\nsun follow B\n", 3, "radius"},
         Broken{"sun twice", kHeader + kSphere + "\nsun follow B radius 1\nsun follow B radius 2\n", 4, "twice"},
         Broken{"sun glow too small", kHeader + kSphere + "\nsun follow B radius 1 glow 1\n", 3, "glow"},
+        Broken{"sky twice", kHeader + "sky a.txt\nsky b.txt\n", 3, "twice"},
+        Broken{"sky file climbs out", kHeader + "sky ../a.txt\n", 2, "leaves"},
         Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
@@ -263,6 +267,53 @@ TEST(ShippedWorlds, LoadWithoutErrorsOrMissingTextures) {
         EXPECT_TRUE(out.warnings.empty()) << out.warnings.front();
         EXPECT_NE(out.scene.CameraNamed("camera"), 0) << world;
     }
+}
+
+// Where stellarium-data is installed the worlds carry its naked-eye stars:
+// thousands, with their colours, Sirius the brightest at its place (ecliptic
+// longitude 104.1, latitude -39.6 degrees) and Betelgeuse red.
+TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
+    const std::string run = KRETSORA_RUN_DIR;
+    const std::string path = run + "/3DKretsora.wld";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
+    ASSERT_TRUE(out.ok);
+    const std::vector<SkyStar>& stars = out.scene.TheSky().stars;
+    if (stars.empty()) GTEST_SKIP() << "built without the star catalogue";
+    EXPECT_GT(stars.size(), 4000u);
+    const auto brightest = std::min_element(stars.begin(), stars.end(), [](const SkyStar& a, const SkyStar& b) {
+        return a.magnitude < b.magnitude;
+    });
+    EXPECT_NEAR(brightest->magnitude, -1.46, 0.05);
+    const double lon = 104.08 * kPi / 180, lat = -39.61 * kPi / 180;
+    EXPECT_NEAR(brightest->direction[0], std::cos(lat) * std::cos(lon), 0.002);
+    EXPECT_NEAR(brightest->direction[1], std::cos(lat) * std::sin(lon), 0.002);
+    EXPECT_NEAR(brightest->direction[2], std::sin(lat), 0.002);
+    EXPECT_NEAR(brightest->colorIndex, 0.0, 0.1);
+    int red = 0, blue = 0;
+    for (const SkyStar& s : stars) {
+        red += s.colorIndex > 1.2;
+        blue += s.colorIndex < 0;
+    }
+    EXPECT_GT(red, 200) << "red stars";
+    EXPECT_GT(blue, 200) << "blue stars";
+}
+
+// A star file that cannot be read leaves the made-up field; bad lines are skipped.
+TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
+    std::ofstream("b.png") << "";  // the sphere's map: only looked for
+    std::ofstream("good.txt") << "# x y z magnitude B-V\n1 0 0 1.5 0.6\n0 0 1 -1 0\nnot a star\n0 0 0 1 1\n";
+    const LoadOutcome read = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky good.txt\n", "w.wld", ".");
+    ASSERT_TRUE(read.ok) << (read.errors.empty() ? "" : read.errors.front());
+    ASSERT_EQ(read.scene.TheSky().stars.size(), 2u);
+    EXPECT_EQ(read.scene.TheSky().stars[1].magnitude, -1);
+    ASSERT_EQ(read.warnings.size(), 1u) << read.warnings.back();
+    EXPECT_NE(read.warnings[0].find("2 line(s) skipped"), std::string::npos) << read.warnings[0];
+    const LoadOutcome missing = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nstars 10 1\nsky gone.txt\n", "w.wld", ".");
+    ASSERT_TRUE(missing.ok);
+    EXPECT_TRUE(missing.scene.TheSky().stars.empty());
+    EXPECT_EQ(missing.scene.Stars().count, 10);
+    EXPECT_EQ(missing.warnings.size(), 1u) << missing.warnings.back();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
 
 #include <cmath>
@@ -189,9 +191,10 @@ TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
         EXPECT_LT(o.segments, fine->segments) << o.name;
         const QImage small((bitmaps / o.texture).string().c_str()), large((bitmaps / fine->texture).string().c_str());
         ASSERT_FALSE(small.isNull() || large.isNull()) << o.name;
-        EXPECT_LE(small.width(), 256) << o.texture;
-        EXPECT_LE(large.width(), 1024) << fine->texture;
-        EXPECT_LE(small.width(), large.width()) << o.name;
+        // The Earth and the Moon get the finest maps in both worlds.
+        EXPECT_LE(small.width(), 512) << o.texture;
+        EXPECT_LE(large.width(), 2048) << fine->texture;
+        EXPECT_LT(small.width(), large.width()) << o.name;
     }
 }
 

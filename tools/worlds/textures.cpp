@@ -89,8 +89,10 @@ double PeriodicNoise(double x, double y, int period, unsigned seed) {
     return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-QImage BodyMap(const BodySpec& body, const QString& sourceDir, QSize size, bool* fromSource) {
-    const QImage source = ReadSource(sourceDir, body.sourceMap);
+QImage BodyMap(const BodySpec& body, const QStringList& files, QSize size, bool* fromSource) {
+    QImage source;
+    for (const QString& file : files)
+        if (source.isNull()) source = QImage(file);
     *fromSource = !source.isNull();
     if (source.isNull()) return ProceduralMap(body.palette, SeedOf(body.name), size);
     // No larger than the source: enlarging adds memory, not detail.

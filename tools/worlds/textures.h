@@ -7,12 +7,13 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace worlds {
 
-// A map read from `sourceDir` and resized to `size`; a procedural map when
-// the file is missing or unreadable (then `fromSource` is false).
-QImage BodyMap(const BodySpec& body, const QString& sourceDir, QSize size, bool* fromSource);
+// The first readable map of `files` resized to `size` (never enlarged);
+// a procedural map when none can be read (then `fromSource` is false).
+QImage BodyMap(const BodySpec& body, const QStringList& files, QSize size, bool* fromSource);
 // A cloud layer: white or tinted colour with the cloud cover in alpha.
 QImage CloudMap(const CloudSpec& cloud, const QString& sourceDir, QSize size, bool* fromSource);
 // Saturn's ring, from the inner edge (left) to the outer edge (right).
