@@ -56,13 +56,8 @@ const char* WorldFile(const TLineStore& settings) {
 
 void TKretsoraForm::FormCreate(QObject*) {
     Randomize();
-    AimCountdown = 0;
-    FreezeAll = 0;
-    RestartCode = 0;
-    FactIndex = 0;
-    LightingOn = 0;
+    ResetUnitState();
     ReadSettingsAtCreation();
-    SceneStarted = false;
     CameraName = Text(world::kCameraName);
     FirstPaint = -1;
 }
