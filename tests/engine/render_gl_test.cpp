@@ -189,7 +189,9 @@ TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
         const int glow = f.MedianBrightness(x + 30, y - 2, 4);  // beyond the disc, in its glow
         if (c.bodyInFront) {
             EXPECT_LT(middle.Brightness(), 150) << c.what << ": the Earth hides the Sun";
-            if (c.litBody) EXPECT_LT(middle.Brightness(), 40) << c.what << ": its night side faces the camera";
+            if (c.litBody) {
+                EXPECT_LT(middle.Brightness(), 40) << c.what << ": its night side faces the camera";
+            }
         } else {
             EXPECT_GT(middle.Brightness(), 215) << c.what;
             EXPECT_GT(middle.r, middle.b + 10) << c.what << ": the disc is yellow-white";
