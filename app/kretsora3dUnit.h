@@ -44,6 +44,11 @@ extern std::array<double, 3> TrackOffset;  // offset of the camera on its track
 extern std::int32_t LightingOn;      // 1 while light and shadow are on
 extern std::int32_t FactIndex;       // general fact to show at the next fact event
 
+// Puts every shared variable above and the body table (model/body_table.h)
+// back to its value at program start: zero, false, no handle. The window's
+// creation starts from here, and so does every test.
+void ResetUnitState();
+
 // The program's pseudo-random generator: Randomize seeds it from the clock,
 // Random(n) draws a whole number 0..n-1. Tests may put their own source in.
 void Randomize();

@@ -19,6 +19,7 @@
 #include "assets/texts.h"
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
+#include "settings/settings_lines.h"
 #include "toolkit/controls.h"
 #include "toolkit/platform.h"
 #include "toolkit/radio_group.h"
@@ -46,23 +47,17 @@ private:
 constexpr int kSceneStartTries = 3;
 constexpr int kFirstRetryMs = 1000;
 
-// Line 10 of the settings chooses the world; only the exact text "0" asks
-// for the detailed one.
+// Line 10 of the settings chooses the world.
 const char* WorldFile(const TLineStore& settings) {
-    return settings.Line(10) == QLatin1String("0") ? world::kDetailedWorld : world::kLightWorld;
+    return settings::IsDetailedWorld(settings) ? world::kDetailedWorld : world::kLightWorld;
 }
 
 }  // namespace
 
 void TKretsoraForm::FormCreate(QObject*) {
     Randomize();
-    AimCountdown = 0;
-    FreezeAll = 0;
-    RestartCode = 0;
-    FactIndex = 0;
-    LightingOn = 0;
+    ResetUnitState();
     ReadSettingsAtCreation();
-    SceneStarted = false;
     CameraName = Text(world::kCameraName);
     FirstPaint = -1;
 }

@@ -4,10 +4,14 @@
 
 #include <array>
 
+#include "generated/version.h"
+
 namespace texts {
 
 // ---- Window and title bar ----
-inline constexpr const char* kAppTitle = "Kretsora i 3D v3.9";
+// The program's title, also the caption of every box it shows: "Kretsora i
+// 3D v" and the version.
+inline constexpr const char* kAppTitle = "Kretsora i 3D v" KRETSORA_VERSION;
 inline constexpr const char* kDesignCaption = "Kretsora i 3D";
 inline constexpr const char* kSceneCaption = "1";
 inline constexpr const char* kMenuButton = "Visa meny (J/N)";
@@ -23,7 +27,7 @@ inline constexpr const char* kCardFailed =
 inline constexpr const char* kSceneStartFailed = "Fel uppstod när scenen startades";
 
 // ---- Menu column ----
-inline constexpr const char* kMenuTitle = "Kretsora i 3D v3.9";
+inline constexpr const char* kMenuTitle = kAppTitle;
 inline constexpr const char* kMakerLine = "2026 Kretsora-projektet";
 // The project has no web site or mail address of its own: its README.md,
 // beside the program, is where questions are answered.
@@ -140,9 +144,9 @@ inline constexpr const char* kReset = "Återställ alla inställningar";
 inline constexpr const char* kSave = "Spara ändringar";
 inline constexpr const char* kClose = "Stäng";
 
-// Value captions of the track bars: kValueOpen + title + " (" + n + ")" + kValueClose.
-inline constexpr const char* kValueOpen = "MIN---";
-inline constexpr const char* kValueClose = "---MAX";
+// Value captions of the track bars: %1 the title, %2 the number, as in
+// "MIN---Zooma in/ut (90)---MAX".
+inline constexpr const char* kValueCaption = "MIN---%1 (%2)---MAX";
 inline constexpr const char* kSpeedTitle = "Omloppsbanhastighet/Avstånd";
 inline constexpr const char* kScaleTitle = "Skala (avstånd mellan objekt)";
 inline constexpr const char* kHeightTitle = "Höjd från objekts centrum";

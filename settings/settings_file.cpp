@@ -38,10 +38,6 @@ std::int32_t ConvertLine(const TLineStore& lines, int index) {
     return *value;
 }
 
-bool IsDetailedWorld(const TLineStore& lines) {
-    return lines.Line(settings::kWorldLine) == QLatin1String(settings::kDetailedWorldText);
-}
-
 }  // namespace
 
 void TKretsoraForm::ReadSettingsAtCreation() {
@@ -73,13 +69,13 @@ void TKretsoraForm::ApplySettingsAtStart(QObject* Sender) {
 void TKretsoraForm::ApplyWorldRules() {
     // Atmospheres and light and shadow can be chosen only in the detailed
     // world; the light world has no atmospheres and always light and shadow.
-    if (IsDetailedWorld(SettingsLines())) {
+    if (settings::IsDetailedWorld(SettingsLines())) {
         RGAtmos->setEnabled(true);
     } else {
         RGAtmos->SetItemIndex(1);
         RGAtmosClick(this);
     }
-    if (IsDetailedWorld(SettingsLines())) {
+    if (settings::IsDetailedWorld(SettingsLines())) {
         RGLight->setEnabled(true);
     } else {
         RGLight->SetItemIndex(0);

@@ -18,17 +18,19 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include "assets/texts.h"
 
 class QSlider;
 class QWidget;
-#include <memory>
-#include <vector>
 
 namespace live {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-inline const char* const kBoxTitle = "Kretsora i 3D v3.9";  // the caption of every box of the program
+inline const char* const kBoxTitle = texts::kAppTitle;  // the caption of every box of the program
 inline const char* const kStartedTitle = "1";                // the main window's caption once the scene runs
 
 // Polls `done` every `pollMs` until it holds or `ms` have passed.
