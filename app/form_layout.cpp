@@ -1,212 +1,345 @@
-// The window's design: every control with its name, place, caption, range and
-// start state. Among controls with one parent, a later one lies above an
-// earlier one, so the creation order below is the stacking order.
+// The window's design: one table of every control with its parent, kind,
+// place, caption and start state, which BuildControls walks from top to
+// bottom. Among controls with one parent, a later one lies above an earlier
+// one, so the table's order is also the stacking order.
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <span>
+#include <variant>
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
+#include "model/value_caption.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
 
 namespace {
 
-QStringList Items(const auto& captions) {
+using F = TKretsoraForm;
+using Bevel = TPanel::Bevel;
+
+// ---- What a row of the table says ----------------------------------------
+
+enum class Type { Panel, Divider, Label, OutlinedLabel, ValueLabel, TextBox, OutlinedTextBox, Button, RadioGroup,
+                  GroupBox, TrackBar, Picture };
+
+// The design's fonts are given in points at 96 dots per inch; pixel sizes keep
+// the captions the same size on every screen, so that they fit their places.
+enum class Style { Text, Bold, Heading, Title };
+constexpr int kTextPixels = 11;     // 8 point
+constexpr int kHeadingPixels = 13;  // 10 point
+constexpr int kTitlePixels = 19;    // 14 point
+
+// The kind of a control and what that kind needs besides a place and a caption.
+struct Kind {
+    Type type;
+    Bevel bevel = Bevel::None;             // panels
+    Style style = Style::Text;             // labels
+    int shown = kNoNumber;                 // value labels: the number the caption starts with
+    std::span<const char* const> items{};  // radio groups
+    int columns = 1, index = -1;           //   their columns and selected item
+    int minimum = 0, maximum = 0, position = 0;  // track bars
+    static constexpr int kNoNumber = -1000000;   // a value label whose caption is given whole
+};
+
+constexpr Kind Panel(Bevel bevel) { return {.type = Type::Panel, .bevel = bevel}; }
+// A one-pixel grey line between groups of controls.
+constexpr Kind Divider() { return {.type = Type::Divider}; }
+// A one-line text that sizes itself to its caption.
+constexpr Kind Label(Style style = Style::Text) { return {.type = Type::Label, .style = style}; }
+// The same with a thin dark outline, legible over a bright picture.
+constexpr Kind OutlinedLabel(Style style) { return {.type = Type::OutlinedLabel, .style = style}; }
+// A track bar's value caption "MIN---" title " (n)---MAX", starting with n.
+constexpr Kind ValueLabel(int shown = Kind::kNoNumber) { return {.type = Type::ValueLabel, .shown = shown}; }
+// A word-wrapped text in a fixed box.
+constexpr Kind TextBox() { return {.type = Type::TextBox}; }
+constexpr Kind OutlinedTextBox() { return {.type = Type::OutlinedTextBox}; }
+constexpr Kind Button() { return {.type = Type::Button}; }
+constexpr Kind RadioGroup(std::span<const char* const> items, int columns, int index) {
+    return {.type = Type::RadioGroup, .items = items, .columns = columns, .index = index};
+}
+constexpr Kind GroupBox() { return {.type = Type::GroupBox}; }
+constexpr Kind TrackBar(int minimum, int maximum, int position) {
+    return {.type = Type::TrackBar, .minimum = minimum, .maximum = maximum, .position = position};
+}
+constexpr Kind Picture() { return {.type = Type::Picture}; }
+
+// Labels give only their left and top: they size themselves to their text.
+struct Place {
+    int left, top, width = 0, height = 0;
+};
+
+enum class Start { Shown, Hidden, Disabled };
+
+// The window's field that names the control, if it has one.
+using Field = std::variant<std::monostate, TPanel* F::*, QLabel* F::*, TButton* F::*, TRadioGroup* F::*,
+                           QGroupBox* F::*, TTrackBar* F::*, TImage* F::*>;
+
+struct Control {
+    const char* name;
+    const char* parent;  // the name of the parent control; kWindow: the window itself
+    Kind kind;
+    Place place;
+    const char* caption;  // UTF-8; a value label's title; nullptr: none
+    Start start;
+    Field field;
+};
+
+constexpr const char* kWindow = nullptr;
+constexpr Start Shown = Start::Shown, Hidden = Start::Hidden, Disabled = Start::Disabled;
+
+// ---- The design -------------------------------------------------------------
+
+// clang-format off
+const Control kDesign[] = {
+    // name             parent       kind                                    place                caption                   start     field
+    // Fact strip, covered by the menu area while that is shown.
+    {"Panel7",          kWindow,     Panel(Bevel::Raised),                   {0, 25, 305, 105},   nullptr,                  Shown,    &F::Panel7},
+    {"Labelfact",       "Panel7",    TextBox(),                              {5, 5, 298, 97},     texts::kFactStripStart,   Shown,    &F::Labelfact},
+    // Title bar.
+    {"Panel2",          kWindow,     Panel(Bevel::None),                     {0, 0, 305, 25},     nullptr,                  Shown,    &F::Panel2},
+    {"Label18",         "Panel2",    Label(Style::Title),                    {97, 1},             texts::kAppTitle,         Shown,    &F::Label18},
+    {"Button4",         "Panel2",    Button(),                               {3, 3, 87, 21},      texts::kMenuButton,       Disabled, &F::Button4},
+    // Help panel: the help column, a divider, the credits column.
+    {"Panelhelp",       kWindow,     Panel(Bevel::RaisedInLoweredOut),       {0, 223, 695, 330},  nullptr,                  Hidden,   &F::Panelhelp},
+    {"Image4",          "Panelhelp", Picture(),                              {0, 0, 695, 330},    nullptr,                  Shown,    &F::Image4},
+    {"Panel6",          "Panelhelp", Divider(),                              {526, 0, 1, 326},    nullptr,                  Shown,    {}},
+    {"Label4",          "Panelhelp", Label(Style::Heading),                  {17, 8},             texts::kHelpHeading,      Shown,    {}},
+    {"Label28",         "Panelhelp", Label(),                                {16, 32},            texts::kHelpQuestions,    Shown,    {}},
+    {"Label9",          "Panelhelp", Label(),                                {16, 48},            texts::kHelpResolution,   Shown,    {}},
+    {"Label6",          "Panelhelp", Label(),                                {16, 64},            texts::kHelpSun,          Shown,    {}},
+    {"Label16",         "Panelhelp", Label(),                                {16, 80},            texts::kHelpLight,        Shown,    {}},
+    {"Label26",         "Panelhelp", Label(),                                {16, 96},            texts::kHelpFreeze,       Shown,    {}},
+    {"Label14",         "Panelhelp", Label(),                                {16, 112},           texts::kHelpAtmosphere,   Shown,    {}},
+    {"Label32",         "Panelhelp", Label(),                                {16, 128},           texts::kHelpBank,         Shown,    {}},
+    {"Label5",          "Panelhelp", Label(),                                {16, 144},           texts::kHelpHeight,       Shown,    {}},
+    {"Label7",          "Panelhelp", Label(),                                {16, 160},           texts::kHelpSpeed,        Shown,    {}},
+    {"Label27",         "Panelhelp", Label(),                                {16, 176},           texts::kHelpSpin,         Shown,    {}},
+    {"Label22",         "Panelhelp", Label(),                                {16, 192},           texts::kHelpScale,        Shown,    {}},
+    {"Label23",         "Panelhelp", Label(),                                {16, 208},           texts::kHelpZoom,         Shown,    {}},
+    {"Label24",         "Panelhelp", Label(),                                {16, 224},           texts::kHelpSurface,      Shown,    {}},
+    {"Label10",         "Panelhelp", Label(),                                {16, 240},           texts::kHelpChoice,       Shown,    {}},
+    {"Label11",         "Panelhelp", Label(),                                {16, 256},           texts::kHelpFacts,        Shown,    {}},
+    {"Label20",         "Panelhelp", Label(Style::Heading),                  {17, 280},           texts::kHelpErrorsHeading, Shown,   {}},
+    {"Label19",         "Panelhelp", Label(),                                {16, 296},           texts::kHelpCardError,    Shown,    {}},
+    {"Label21",         "Panelhelp", Label(),                                {16, 312},           texts::kHelpBeep,         Shown,    {}},
+    {"Label12",         "Panelhelp", Label(Style::Heading),                  {586, 8},            texts::kCreditsHeading,   Shown,    {}},
+    {"Image1",          "Panelhelp", Picture(),                              {566, 32, 80, 80},   nullptr,                  Shown,    {}},
+    {"Label17",         "Panelhelp", Label(),                                {558, 114},          texts::kCredit3D,         Shown,    {}},
+    {"Image2",          "Panelhelp", Picture(),                              {582, 146, 54, 54},  nullptr,                  Shown,    {}},
+    {"Label13",         "Panelhelp", Label(),                                {577, 201},          texts::kCreditSpace,      Shown,    {}},
+    {"Image3",          "Panelhelp", Picture(),                              {575, 232, 76, 76},  nullptr,                  Shown,    {}},
+    {"Label15",         "Panelhelp", Label(),                                {573, 309},          texts::kCreditEngine,     Shown,    {}},
+    // Menu area: the menu column, the object choice, the facts, the settings.
+    {"Panelmenu",       kWindow,     Panel(Bevel::None),                     {0, 24, 696, 193},   nullptr,                  Shown,    &F::Panelmenu},
+    {"Panel1",          "Panelmenu", Panel(Bevel::RaisedInLoweredOut),       {0, 6, 201, 185},    nullptr,                  Shown,    &F::Panel1},
+    {"Image5",          "Panel1",    Picture(),                              {0, 0, 201, 185},    nullptr,                  Shown,    &F::Image5},
+    {"Label3",          "Panel1",    Label(Style::Bold),                     {37, 9},             texts::kMenuTitle,        Shown,    {}},
+    {"Label1",          "Panel1",    Label(),                                {38, 25},            texts::kMakerLine,        Shown,    {}},
+    {"Label2",          "Panel1",    Label(),                                {36, 40},            texts::kHomePage,         Shown,    {}},
+    {"Label25",         "Panel1",    Label(),                                {12, 56},            texts::kEmail,            Shown,    {}},
+    {"Freezebutton",    "Panel1",    Button(),                               {24, 75, 155, 21},   texts::kFreezeOff,        Shown,    &F::Freezebutton},
+    {"Button5",         "Panel1",    Button(),                               {24, 98, 155, 21},   texts::kSettingsOff,      Shown,    &F::Button5},
+    {"Button2",         "Panel1",    Button(),                               {24, 133, 155, 21},  texts::kHelpOff,          Shown,    &F::Button2},
+    {"Button1",         "Panel1",    Button(),                               {24, 156, 155, 19},  texts::kQuit,             Shown,    &F::Button1},
+    {"RGobj",           "Panelmenu", RadioGroup(texts::kObjectItems, 3, 0),  {200, 1, 288, 190},  texts::kObjectCaption,    Shown,    &F::RGobj},
+    // Facts of the chosen object: a starry background, the body pictures in
+    // one place (the tick shows the target's), and the name and text over them.
+    {"GBobj",           "Panelmenu", GroupBox(),                             {488, 1, 207, 190},  texts::kFactsCaption,     Shown,    &F::GBobj},
+    {"bigstars",        "GBobj",     Picture(),                              {4, 15, 200, 170},   nullptr,                  Shown,    &F::bigstars},
+    {"mercury",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::mercury},
+    {"sun",             "GBobj",     Picture(),                              {51, 20, 117, 105},  nullptr,                  Hidden,   &F::sun},
+    {"charon",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::charon},
+    {"triton",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::triton},
+    {"japetus",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::japetus},
+    {"titan",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::titan},
+    {"rhea",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::rhea},
+    {"callisto",        "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::callisto},
+    {"ganymedes",       "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::ganymedes},
+    {"europa",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::europa},
+    {"io",              "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::io},
+    {"tellus",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::tellus},
+    {"Pluto",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Pluto},
+    {"Neptune",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Neptune},
+    {"Uranus",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Uranus},
+    {"Saturn",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Saturn},
+    {"Jupiter",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Jupiter},
+    {"Mars",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Mars},
+    {"Moon",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Moon},
+    {"Venus",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Venus},
+    {"lines",           "GBobj",     Picture(),                              {6, 33, 115, 146},   nullptr,                  Shown,    &F::lines},
+    {"rolltext",        "GBobj",     OutlinedTextBox(),                      {8, 33, 113, 153},   texts::kDesignDots,       Shown,    &F::rolltext},
+    {"Name",            "GBobj",     OutlinedLabel(Style::Bold),             {8, 16},             texts::kDesignDots,       Shown,    &F::Name},
+    // Settings panel, in the place of the object choice and the facts.
+    {"Panelpref",       "Panelmenu", Panel(Bevel::RaisedInLoweredOut),       {199, 6, 496, 185},  nullptr,                  Hidden,   &F::Panelpref},
+    {"RG3D",            "Panelpref", RadioGroup(texts::kCard3DItems, 1, 1),  {4, 3, 60, 46},      texts::kCard3D,           Hidden,   &F::RG3D},
+    {"RGGFX",           "Panelpref", RadioGroup(texts::kResolutionItems, 2, 0), {6, 3, 153, 60},  texts::kResolution,       Disabled, &F::RGGFX},
+    {"RGSun",           "Panelpref", RadioGroup(texts::kSunItems, 1, 1),     {175, 3, 44, 46},    texts::kSunGroup,         Disabled, &F::RGSun},
+    {"RGAtmos",         "Panelpref", RadioGroup(texts::kYesNoItems, 1, 1),   {267, 3, 110, 46},   texts::kAtmosphere,       Disabled, &F::RGAtmos},
+    {"RGObjectsVisible", "Panelpref", RadioGroup(texts::kYesNoItems, 1, 1),  {377, 3, 109, 46},   texts::kAllObjects,       Shown,    &F::RGObjectsVisible},
+    {"RGWorld",         "Panelpref", RadioGroup(texts::kWorldItems, 1, 1),   {4, 58, 163, 46},    texts::kWorld,            Shown,    &F::RGWorld},
+    {"RGLight",         "Panelpref", RadioGroup(texts::kYesNoItems, 1, 1),   {157, 3, 104, 46},   texts::kLight,            Disabled, &F::RGLight},
+    {"LabelSpeed",      "Panelpref", ValueLabel(100),                        {226, 54},           texts::kSpeedTitle,       Shown,    &F::LabelSpeed},
+    {"TrackSpeed",      "Panelpref", TrackBar(0, 4000, 1000),                {176, 67, 313, 20},  nullptr,                  Shown,    &F::TrackSpeed},
+    {"ModelLabel",      "Panelpref", ValueLabel(75),                         {232, 86},           texts::kScaleTitle,       Shown,    &F::ModelLabel},
+    {"ModelScale",      "Panelpref", TrackBar(2, 100, 75),                   {176, 99, 313, 20},  nullptr,                  Shown,    &F::ModelScale},
+    {"Labeldist",       "Panelpref", ValueLabel(0),                          {231, 118},          texts::kHeightTitle,      Shown,    &F::Labeldist},
+    {"Angledist",       "Panelpref", TrackBar(-10000, 10000, 0),             {176, 131, 313, 20}, nullptr,                  Shown,    &F::Angledist},
+    {"RotateLabel",     "Panelpref", ValueLabel(20),                         {6, 116},            texts::kSpinTitle,        Shown,    &F::RotateLabel},
+    {"RotateSpeed",     "Panelpref", TrackBar(0, 100, 20),                   {11, 131, 158, 20},  nullptr,                  Shown,    &F::RotateSpeed},
+    {"ZoomLabel",       "Panelpref", ValueLabel(90),                         {19, 149},           texts::kZoomTitle,        Shown,    &F::ZoomLabel},
+    {"ZoomScale",       "Panelpref", TrackBar(2, 150, 90),                   {10, 163, 159, 20},  nullptr,                  Shown,    &F::ZoomScale},
+    {"Panel3",          "Panelpref", Divider(),                              {169, 48, 328, 1},   nullptr,                  Shown,    {}},
+    {"Panel4",          "Panelpref", Divider(),                              {169, 48, 1, 57},    nullptr,                  Shown,    {}},
+    {"Panel5",          "Panelpref", Divider(),                              {0, 104, 170, 1},    nullptr,                  Shown,    {}},
+    // The bank angle, over the speed and scale bars while all is locked.
+    {"Panelfreeze",     "Panelpref", Panel(Bevel::None),                     {175, 54, 313, 61},  nullptr,                  Hidden,   &F::Panelfreeze},
+    {"Label8",          "Panelfreeze", Label(Style::Bold),                   {79, 2},             texts::kFrozen,           Shown,    {}},
+    {"LabelBank",       "Panelfreeze", ValueLabel(),                         {80, 24},            texts::kBankDesign,       Shown,    &F::LabelBank},
+    {"Bankbar",         "Panelfreeze", TrackBar(-180, 180, 0),               {53, 41, 209, 20},   nullptr,                  Shown,    &F::Bankbar},
+    {"Button8",         "Panelpref", Button(),                               {200, 152, 129, 25}, texts::kReset,            Shown,    &F::Button8},
+    {"ButtonSave",      "Panelpref", Button(),                               {335, 152, 85, 25},  texts::kSave,             Shown,    &F::ButtonSave},
+    {"Button6",         "Panelpref", Button(),                               {425, 152, 59, 25},  texts::kClose,            Shown,    &F::Button6},
+};
+// clang-format on
+
+// ---- Making one control -----------------------------------------------------
+
+QString Text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+QStringList Items(std::span<const char* const> captions) {
     QStringList list;
     for (const char* c : captions) list << QString::fromUtf8(c);
     return list;
 }
 
-template <typename T>
-T* Named(T* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-// The design's fonts are given in points at 96 dots per inch; pixel sizes keep
-// the captions the same size on every screen, so that they fit their places.
-constexpr int kTextPixels = 11;     // 8 point
-constexpr int kHeadingPixels = 13;  // 10 point
-constexpr int kTitlePixels = 19;    // 14 point
-
-QFont DesignFont(int pixels = kTextPixels, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
+QFont DesignFont(int pixels = kTextPixels, bool bold = false, const char* family = "Liberation Sans") {
+    QFont font(QString::fromLatin1(family));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text, bool bold = false,
-                  int pixels = kTextPixels) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(DesignFont(pixels, bold));
-    // Labels size themselves to their text; captions set later may be
-    // longer, so the label reaches to its parent's right edge. It lets clicks
-    // through to whatever lies beneath it.
+QFont FontOf(Style style) {
+    switch (style) {
+    case Style::Text: return DesignFont();
+    case Style::Bold: return DesignFont(kTextPixels, true);
+    case Style::Heading: return DesignFont(kHeadingPixels, true);
+    case Style::Title: return DesignFont(kTitlePixels, true);
+    }
+    return DesignFont();
+}
+
+// Labels size themselves to their text; captions set later may be longer, so
+// the label reaches to its parent's right edge. It lets clicks through to
+// whatever lies beneath it.
+void FitLabel(QLabel* label, const QFont& font, const Place& at) {
+    label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSize fit = label->sizeHint();
-    label->setGeometry(left, top, std::max(fit.width(), parent->width() - left), fit.height());
-    return label;
+    const int room = label->parentWidget()->width() - at.left;
+    label->setGeometry(at.left, at.top, std::max(fit.width(), room), fit.height());
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* text, bool bold = false,
-                  int pixels = kTextPixels) {
-    return MakeLabel(parent, name, left, top, QString::fromUtf8(text), bold, pixels);
+// The value captions are in the narrow cut of the panels' font: at their
+// longest values they then end inside their column, before the next control
+// or divider.
+void FitValueLabel(QLabel* label, const Place& at) {
+    FitLabel(label, DesignFont(), at);
+    label->setFont(DesignFont(kTextPixels, false, "Liberation Sans Narrow"));
+    const int room = label->parentWidget()->width() - at.left;
+    label->resize(std::max(label->sizeHint().width(), room), label->sizeHint().height());
 }
 
-// A one-pixel line between groups of controls.
-void MakeDivider(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* line = Named(new TPanel(TPanel::Bevel::None, parent), name, left, top, width, height);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Qt::gray);
-    line->setPalette(p);
+QLabel* MakeTextBox(QLabel* box) {
+    box->setWordWrap(true);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return box;
 }
 
-TImage* MakePicture(QWidget* parent, const char* name, int left, int top, int width, int height, bool visible) {
-    auto* picture = Named(new TImage(parent), name, left, top, width, height);
-    picture->setVisible(visible);
-    return picture;
+// The widget of one row, with its caption and what its kind needs; placed,
+// named and started by the caller.
+QWidget* Make(const Control& c, QWidget* parent) {
+    const Kind& k = c.kind;
+    const QString caption = Text(c.caption);
+    switch (k.type) {
+    case Type::Panel: return new TPanel(k.bevel, parent);
+    case Type::Divider: {
+        auto* line = new TPanel(Bevel::None, parent);
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, Qt::gray);
+        line->setPalette(p);
+        return line;
+    }
+    case Type::Label: return new QLabel(caption, parent);
+    case Type::OutlinedLabel: return new TOutlinedLabel(caption, parent);
+    case Type::ValueLabel:
+        return new QLabel(k.shown == Kind::kNoNumber ? caption : ValueCaption(c.caption, k.shown), parent);
+    case Type::TextBox: return MakeTextBox(new QLabel(caption, parent));
+    case Type::OutlinedTextBox: return MakeTextBox(new TOutlinedLabel(caption, parent));
+    case Type::Button: return new TButton(caption, parent);
+    case Type::RadioGroup: return new TRadioGroup(caption, Items(k.items), k.columns, parent);
+    case Type::GroupBox: return new QGroupBox(caption, parent);
+    case Type::TrackBar: return new TTrackBar(k.minimum, k.maximum, k.position, parent);
+    case Type::Picture: return new TImage(parent);
+    }
+    return nullptr;
 }
+
+void PlaceControl(const Control& c, QWidget* w) {
+    const Place& at = c.place;
+    switch (c.kind.type) {
+    case Type::Label:
+    case Type::OutlinedLabel: FitLabel(static_cast<QLabel*>(w), FontOf(c.kind.style), at); break;
+    case Type::ValueLabel: FitValueLabel(static_cast<QLabel*>(w), at); break;
+    default: w->setGeometry(at.left, at.top, at.width, at.height); break;
+    }
+}
+
+void StartAsDesigned(const Control& c, QWidget* w) {
+    if (c.kind.type == Type::RadioGroup) static_cast<TRadioGroup*>(w)->SetItemIndex(c.kind.index);
+    // A picture's visibility is always set, shown or hidden.
+    if (c.kind.type == Type::Picture) w->setVisible(c.start != Hidden);
+    else if (c.start == Hidden) w->hide();
+    if (c.start == Disabled) w->setEnabled(false);
+}
+
+template <typename T>
+void Bind(TKretsoraForm& form, T* TKretsoraForm::*field, QWidget* w) {
+    form.*field = dynamic_cast<T*>(w);
+    Q_ASSERT(form.*field);
+}
+void Bind(TKretsoraForm&, std::monostate, QWidget*) {}
 
 }  // namespace
 
 void TKretsoraForm::BuildControls() {
-    using Bevel = TPanel::Bevel;
     setObjectName("KretsoraForm");
     setWindowTitle(QString::fromUtf8(texts::kDesignCaption));
     setWindowFlag(Qt::FramelessWindowHint);
     setCursor(Qt::CrossCursor);
+    // A click on the view takes the keyboard back from a track bar, for the
+    // view's own keys.
+    setFocusPolicy(Qt::ClickFocus);
     setFont(DesignFont());
     setGeometry(181, 77, 792, 569);
 
-    // Fact strip, covered by the menu area while that is shown.
-    Panel7 = Named(new TPanel(Bevel::Raised, this), "Panel7", 0, 25, 305, 105);
-    Labelfact = Named(new QLabel(QString::fromUtf8(texts::kFactStripStart), Panel7), "Labelfact", 5, 5, 298, 97);
-    Labelfact->setWordWrap(true);
-    Labelfact->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    // Title bar.
-    Panel2 = Named(new TPanel(Bevel::None, this), "Panel2", 0, 0, 305, 25);
-    Label18 = MakeLabel(Panel2, "Label18", 97, 1, texts::kAppTitle, true, kTitlePixels);
-    Button4 = Named(new TButton(QString::fromUtf8(texts::kMenuButton), Panel2), "Button4", 3, 3, 87, 21);
-    Button4->setEnabled(false);
-
-    // Help panel.
-    Panelhelp = Named(new TPanel(Bevel::RaisedInLoweredOut, this), "Panelhelp", 0, 223, 695, 330);
-    Panelhelp->hide();
-    Image4 = MakePicture(Panelhelp, "Image4", 0, 0, 695, 330, true);
-    MakeDivider(Panelhelp, "Panel6", 526, 0, 1, 326);
-    for (const auto& line : texts::kHelpLines)
-        MakeLabel(Panelhelp, line.name, line.left, line.top, line.text, line.heading,
-                  line.heading ? kHeadingPixels : kTextPixels);
-    MakeLabel(Panelhelp, "Label12", 586, 8, texts::kCreditsHeading, true, kHeadingPixels);
-    MakePicture(Panelhelp, "Image1", 566, 32, 80, 80, true);
-    MakeLabel(Panelhelp, "Label17", 558, 114, texts::kCredit3D);
-    MakePicture(Panelhelp, "Image2", 582, 146, 54, 54, true);
-    MakeLabel(Panelhelp, "Label13", 577, 201, texts::kCreditSpace);
-    MakePicture(Panelhelp, "Image3", 575, 232, 76, 76, true);
-    MakeLabel(Panelhelp, "Label15", 573, 309, texts::kCreditEngine);
-
-    // Menu area.
-    Panelmenu = Named(new TPanel(Bevel::None, this), "Panelmenu", 0, 24, 696, 193);
-
-    Panel1 = Named(new TPanel(Bevel::RaisedInLoweredOut, Panelmenu), "Panel1", 0, 6, 201, 185);
-    Image5 = MakePicture(Panel1, "Image5", 0, 0, 201, 185, true);
-    MakeLabel(Panel1, "Label3", 37, 9, texts::kMenuTitle, true);
-    MakeLabel(Panel1, "Label1", 38, 25, texts::kMakerLine);
-    MakeLabel(Panel1, "Label2", 36, 40, texts::kHomePage);
-    MakeLabel(Panel1, "Label25", 12, 56, texts::kEmail);
-    Freezebutton = Named(new TButton(QString::fromUtf8(texts::kFreezeOff), Panel1), "Freezebutton", 24, 75, 155, 21);
-    Button5 = Named(new TButton(QString::fromUtf8(texts::kSettingsOff), Panel1), "Button5", 24, 98, 155, 21);
-    Button2 = Named(new TButton(QString::fromUtf8(texts::kHelpOff), Panel1), "Button2", 24, 133, 155, 21);
-    Button1 = Named(new TButton(QString::fromUtf8(texts::kQuit), Panel1), "Button1", 24, 156, 155, 19);
-
-    RGobj = Named(new TRadioGroup(QString::fromUtf8(texts::kObjectCaption), Items(texts::kObjectItems), 3, Panelmenu),
-                  "RGobj", 200, 1, 288, 190);
-    RGobj->SetItemIndex(0);
-
-    GBobj = Named(new QGroupBox(QString::fromUtf8(texts::kFactsCaption), Panelmenu), "GBobj", 488, 1, 207, 190);
-    bigstars = MakePicture(GBobj, "bigstars", 4, 15, 200, 170, true);
-    mercury = MakePicture(GBobj, "mercury", 43, 16, 150, 112, false);
-    sun = MakePicture(GBobj, "sun", 51, 20, 117, 105, false);
-    struct Slot { TImage** field; const char* name; };
-    const Slot pictures[] = {{&charon, "charon"}, {&triton, "triton"}, {&japetus, "japetus"}, {&titan, "titan"},
-                             {&rhea, "rhea"}, {&callisto, "callisto"}, {&ganymedes, "ganymedes"},
-                             {&europa, "europa"}, {&io, "io"}, {&tellus, "tellus"}, {&Pluto, "Pluto"},
-                             {&Neptune, "Neptune"}, {&Uranus, "Uranus"}, {&Saturn, "Saturn"},
-                             {&Jupiter, "Jupiter"}, {&Mars, "Mars"}, {&Moon, "Moon"}, {&Venus, "Venus"}};
-    for (const Slot& slot : pictures) *slot.field = MakePicture(GBobj, slot.name, 43, 16, 150, 112, false);
-    lines = MakePicture(GBobj, "lines", 6, 33, 115, 146, true);
-    rolltext = Named(new QLabel(QString::fromUtf8(texts::kDesignDots), GBobj), "rolltext", 8, 33, 113, 153);
-    rolltext->setWordWrap(true);
-    rolltext->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Name = MakeLabel(GBobj, "Name", 8, 16, texts::kDesignDots, true);
-
-    // Settings panel.
-    Panelpref = Named(new TPanel(Bevel::RaisedInLoweredOut, Panelmenu), "Panelpref", 199, 6, 496, 185);
-    Panelpref->hide();
-    RG3D = Named(new TRadioGroup(QString::fromUtf8(texts::kCard3D), Items(texts::kCard3DItems), 1, Panelpref),
-                 "RG3D", 4, 3, 60, 46);
-    RG3D->SetItemIndex(1);
-    RG3D->hide();
-    RGGFX = Named(new TRadioGroup(QString::fromUtf8(texts::kResolution), Items(texts::kResolutionItems), 2, Panelpref),
-                  "RGGFX", 6, 3, 153, 60);
-    RGGFX->SetItemIndex(0);
-    RGGFX->setEnabled(false);
-    RGSun = Named(new TRadioGroup(QString::fromUtf8(texts::kSunGroup), Items(texts::kSunItems), 1, Panelpref),
-                  "RGSun", 175, 3, 44, 46);
-    RGSun->SetItemIndex(1);
-    RGSun->setEnabled(false);
-    RGAtmos = Named(new TRadioGroup(QString::fromUtf8(texts::kAtmosphere), Items(texts::kYesNoItems), 1, Panelpref),
-                    "RGAtmos", 267, 3, 110, 46);
-    RGAtmos->SetItemIndex(1);
-    RGAtmos->setEnabled(false);
-    RGObjectsVisible = Named(
-        new TRadioGroup(QString::fromUtf8(texts::kAllObjects), Items(texts::kYesNoItems), 1, Panelpref),
-        "RGObjectsVisible", 377, 3, 109, 46);
-    RGObjectsVisible->SetItemIndex(1);
-    RGWorld = Named(new TRadioGroup(QString::fromUtf8(texts::kWorld), Items(texts::kWorldItems), 1, Panelpref),
-                    "RGWorld", 4, 58, 163, 46);
-    RGWorld->SetItemIndex(1);
-    RGLight = Named(new TRadioGroup(QString::fromUtf8(texts::kLight), Items(texts::kYesNoItems), 1, Panelpref),
-                    "RGLight", 157, 3, 104, 46);
-    RGLight->SetItemIndex(1);
-    RGLight->setEnabled(false);
-
-    auto valueCaption = [](const char* title, int n) {
-        return QString::fromUtf8(texts::kValueOpen) + QString::fromUtf8(title) + " (" + QString::number(n) + ")" +
-               QString::fromUtf8(texts::kValueClose);
-    };
-    LabelSpeed = MakeLabel(Panelpref, "LabelSpeed", 226, 54, valueCaption(texts::kSpeedTitle, 100));
-    TrackSpeed = Named(new TTrackBar(0, 4000, 1000, Panelpref), "TrackSpeed", 176, 67, 313, 20);
-    ModelLabel = MakeLabel(Panelpref, "ModelLabel", 232, 86, valueCaption(texts::kScaleTitle, 75));
-    ModelScale = Named(new TTrackBar(2, 100, 75, Panelpref), "ModelScale", 176, 99, 313, 20);
-    Labeldist = MakeLabel(Panelpref, "Labeldist", 231, 118, valueCaption(texts::kHeightTitle, 0));
-    Angledist = Named(new TTrackBar(-10000, 10000, 0, Panelpref), "Angledist", 176, 131, 313, 20);
-    RotateLabel = MakeLabel(Panelpref, "RotateLabel", 6, 116, valueCaption(texts::kSpinTitle, 20));
-    RotateSpeed = Named(new TTrackBar(0, 100, 20, Panelpref), "RotateSpeed", 11, 131, 158, 20);
-    ZoomLabel = MakeLabel(Panelpref, "ZoomLabel", 19, 149, valueCaption(texts::kZoomTitle, 90));
-    ZoomScale = Named(new TTrackBar(2, 150, 90, Panelpref), "ZoomScale", 10, 163, 159, 20);
-
-    MakeDivider(Panelpref, "Panel3", 169, 48, 328, 1);
-    MakeDivider(Panelpref, "Panel4", 169, 48, 1, 57);
-    MakeDivider(Panelpref, "Panel5", 0, 104, 170, 1);
-
-    Panelfreeze = Named(new TPanel(Bevel::None, Panelpref), "Panelfreeze", 175, 54, 313, 61);
-    Panelfreeze->hide();
-    MakeLabel(Panelfreeze, "Label8", 79, 2, texts::kFrozen, true);
-    LabelBank = MakeLabel(Panelfreeze, "LabelBank", 80, 24, texts::kBankDesign);
-    Bankbar = Named(new TTrackBar(-180, 180, 0, Panelfreeze), "Bankbar", 53, 41, 209, 20);
-
-    Button8 = Named(new TButton(QString::fromUtf8(texts::kReset), Panelpref), "Button8", 200, 152, 129, 25);
-    ButtonSave = Named(new TButton(QString::fromUtf8(texts::kSave), Panelpref), "ButtonSave", 335, 152, 85, 25);
-    Button6 = Named(new TButton(QString::fromUtf8(texts::kClose), Panelpref), "Button6", 425, 152, 59, 25);
+    QHash<QString, QWidget*> made;
+    for (const Control& c : kDesign) {
+        QWidget* parent = c.parent == kWindow ? this : made.value(QString::fromLatin1(c.parent));
+        Q_ASSERT(parent);  // every parent comes before its children
+        QWidget* w = Make(c, parent);
+        w->setObjectName(QString::fromLatin1(c.name));
+        PlaceControl(c, w);
+        StartAsDesigned(c, w);
+        std::visit([&](auto field) { Bind(*this, field, w); }, c.field);
+        made.insert(w->objectName(), w);
+    }
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 
+#include "model/body_table.h"
 #include "toolkit/platform.h"
 
 bool SceneStarted = false;
@@ -29,6 +30,31 @@ std::int32_t LightingOn = 0;
 std::int32_t FactIndex = 0;
 
 TKretsoraForm* KretsoraForm = nullptr;
+
+void ResetUnitState() {
+    SceneStarted = false;
+    RestartCode = 0;
+    ModelScaleValue = 0;
+    OrbitSpeed = 0;
+    SpinSpeed = 0;
+    TargetIndex = 0;
+    PreviousTarget = 0;
+    AimCountdown = 0;
+    TourMode = false;
+    FreezeAll = 0;
+    ArrivalMargin = 0;
+    ApproachCount = 0;
+    CameraSpeed = {};
+    TrackHandle = 0;
+    TrackOffset = {};
+    LightingOn = 0;
+    FactIndex = 0;
+    BodyOrbits = {};
+    PlanetHandles = {};
+    MoonHandles = {};
+    SizeUnit = 0;
+    PlaneHeight = 0;
+}
 
 namespace {
 std::mt19937& Generator() {

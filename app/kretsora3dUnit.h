@@ -44,6 +44,11 @@ extern std::array<double, 3> TrackOffset;  // offset of the camera on its track
 extern std::int32_t LightingOn;      // 1 while light and shadow are on
 extern std::int32_t FactIndex;       // general fact to show at the next fact event
 
+// Puts every shared variable above and the body table (model/body_table.h)
+// back to its value at program start: zero, false, no handle. The window's
+// creation starts from here, and so does every test.
+void ResetUnitState();
+
 // The program's pseudo-random generator: Randomize seeds it from the clock,
 // Random(n) draws a whole number 0..n-1. Tests may put their own source in.
 void Randomize();
@@ -192,6 +197,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The mouse and keys in the 3D view (app/view_input.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();  // the window's design: every control with its place (app/)
@@ -204,8 +215,20 @@ private:
     bool inStartScene_ = false;    // StartScene is running
     bool paintWhileBusy_ = false;  // a paint arrived while one of the two above was running
     bool worldLoadFailed_ = false; // the world did not load: the scene never starts
+    int sceneStartFailures_ = 0;   // scene starts that raised an error
+    bool sceneStartGivenUp_ = false;  // the scene start failed on every try: the program ends
+    QTimer* sceneStartRetry_ = nullptr;  // runs FormPaint once the scene start may be tried again
+
+    // A drag of the height in the 3D view, and wheel turns short of a notch.
+    bool dragging_ = false;
+    int dragStartY_ = 0, dragStartHeight_ = 0;
+    int wheelRest_ = 0;
+    bool ViewInputOn() const;           // the scene has started: the controls' handlers may run
+    bool OnView(QPoint at) const;        // no panel lies at this point of the window
 
     // Steps of FormPaint (app/shell.cpp).
     bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait
     void RunStartScene();             // B, guarded against re-entry
+    void RetrySceneStart(int delayMs);  // FormPaint again after the delay, with no paint needed
+    void TakeCamera();                // A10..A11: the camera's handle and its chase values
 };

@@ -4,11 +4,13 @@
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
+#include "toolkit/qt_swedish.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // One look on every desktop: the layout's pixel places are made for it.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    InstallQtSwedish(application);  // the boxes' buttons in Swedish
     QApplication::setApplicationName(QString::fromUtf8(texts::kAppTitle));
     TKretsoraForm form;
     // Without a window manager the maximised state alone leaves the window

@@ -4,14 +4,22 @@
 // follows in the same paint. Modal boxes run nested event loops, so a paint
 // can arrive while either of the two is still running: such a paint does
 // nothing then and is repeated once the running one has finished.
+//
+// Closing a box brings no paint of the main window with it: the window
+// system shows the window's kept content again without one. So where the
+// scene start has to wait for a box (the card's error, a failed scene
+// start), it is asked for again by a timer rather than left to a paint that
+// may never come.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <exception>
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
+#include "settings/settings_lines.h"
 #include "toolkit/controls.h"
 #include "toolkit/platform.h"
 #include "toolkit/radio_group.h"
@@ -32,23 +40,24 @@ private:
     bool& flag_;
 };
 
-// Line 10 of the settings chooses the world; only the exact text "0" asks
-// for the detailed one.
+// A scene start that raises an error is tried this many times in all, each
+// retry a little later than the last, in case what failed was passing.
+// After the last the program ends, as after a failed world load: a window
+// without its scene offers nothing, not even the menu to end it with.
+constexpr int kSceneStartTries = 3;
+constexpr int kFirstRetryMs = 1000;
+
+// Line 10 of the settings chooses the world.
 const char* WorldFile(const TLineStore& settings) {
-    return settings.Line(10) == QLatin1String("0") ? world::kDetailedWorld : world::kLightWorld;
+    return settings::IsDetailedWorld(settings) ? world::kDetailedWorld : world::kLightWorld;
 }
 
 }  // namespace
 
 void TKretsoraForm::FormCreate(QObject*) {
     Randomize();
-    AimCountdown = 0;
-    FreezeAll = 0;
-    RestartCode = 0;
-    FactIndex = 0;
-    LightingOn = 0;
+    ResetUnitState();
     ReadSettingsAtCreation();
-    SceneStarted = false;
     CameraName = Text(world::kCameraName);
     FirstPaint = -1;
 }
@@ -62,10 +71,18 @@ void TKretsoraForm::FormPaint(QObject*) {
     if (FirstPaint != 0 && !SceneStarted && !Button4->isEnabled()) {
         BusyFlag busy(inFirstPaint_);
         sceneMayStart = FirstPaintInitialisation();
+        // The card's error box has closed: the scene starts now, not on a
+        // paint that may never come.
+        if (!sceneMayStart && !worldLoadFailed_) RetrySceneStart(0);
     }
-    if (sceneMayStart && !worldLoadFailed_ && (!SceneStarted || !Button4->isEnabled())) RunStartScene();
+    // A retry that is due later is left to its timer, so that paints do not
+    // crowd the tries together.
+    const bool retryDue = sceneStartRetry_ != nullptr && sceneStartRetry_->isActive();
+    if (sceneMayStart && !retryDue && !worldLoadFailed_ && !sceneStartGivenUp_ &&
+        (!SceneStarted || !Button4->isEnabled()))
+        RunStartScene();
     // A paint swallowed while busy still wants its turn, now that it may run.
-    if (paintWhileBusy_ && !worldLoadFailed_) {
+    if (paintWhileBusy_ && !worldLoadFailed_ && !sceneStartGivenUp_) {
         paintWhileBusy_ = false;
         update();
     }
@@ -99,28 +116,52 @@ bool TKretsoraForm::FirstPaintInitialisation() {
     STATE_3D_card_use(0);
     RG3D->SetItemIndex(1);
     STATE_engine_set_atmospheric_effect_intensity(0.01);
-    CameraHandle = STATE_camera_get_using_name(CameraName.toUtf8().constData());
-    STATE_camera_set_chase_softness(CameraHandle, 0.1);
-    STATE_camera_set_elasticity(CameraHandle, 0.1);
+    TakeCamera();
     return true;
 }
 
-// An error inside the scene start leaves SceneStarted false, so a later paint
-// tries again from the beginning. The error must not leave the paint: Qt
-// cannot carry an exception through its event loop.
+void TKretsoraForm::TakeCamera() {
+    CameraHandle = STATE_camera_get_using_name(CameraName.toUtf8().constData());
+    STATE_camera_set_chase_softness(CameraHandle, 0.1);
+    STATE_camera_set_elasticity(CameraHandle, 0.1);
+}
+
+// An error inside the scene start leaves SceneStarted false, so it is tried
+// again from the beginning a little later. The error must not leave the
+// paint: Qt cannot carry an exception through its event loop.
 void TKretsoraForm::RunStartScene() {
     BusyFlag busy(inStartScene_);
     QString reason;
     try {
+        // After the card's error box the first paint took no camera; without
+        // one the engine would draw nothing at all.
+        if (CameraHandle == 0) TakeCamera();
         StartScene(this);
         return;
     } catch (const std::exception& error) {
         reason = QString::fromLocal8Bit(error.what());
     } catch (...) {
     }
+    ++sceneStartFailures_;
+    if (sceneStartFailures_ >= kSceneStartTries) sceneStartGivenUp_ = true;
     Platform().ShowMessage(reason.isEmpty() ? Text(texts::kSceneStartFailed)
                                             : Text(texts::kSceneStartFailed) + "\r\n" + reason);
     paintWhileBusy_ = false;  // the paints under this box must not retry at once
+    if (sceneStartGivenUp_) {
+        Platform().Terminate();
+        return;
+    }
+    RetrySceneStart(kFirstRetryMs << (sceneStartFailures_ - 1));
+}
+
+void TKretsoraForm::RetrySceneStart(int delayMs) {
+    if (!sceneStartRetry_) {
+        sceneStartRetry_ = new QTimer(this);
+        sceneStartRetry_->setObjectName(QStringLiteral("sceneStartRetry"));
+        sceneStartRetry_->setSingleShot(true);
+        connect(sceneStartRetry_, &QTimer::timeout, this, [this] { FormPaint(this); });
+    }
+    sceneStartRetry_->start(delayMs);
 }
 
 // The window stays maximised. Without a window manager the maximised state

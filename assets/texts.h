@@ -4,10 +4,14 @@
 
 #include <array>
 
+#include "generated/version.h"
+
 namespace texts {
 
 // ---- Window and title bar ----
-inline constexpr const char* kAppTitle = "Kretsora i 3D v3.9";
+// The program's title, also the caption of every box it shows: "Kretsora i
+// 3D v" and the version.
+inline constexpr const char* kAppTitle = "Kretsora i 3D v" KRETSORA_VERSION;
 inline constexpr const char* kDesignCaption = "Kretsora i 3D";
 inline constexpr const char* kSceneCaption = "1";
 inline constexpr const char* kMenuButton = "Visa meny (J/N)";
@@ -23,7 +27,7 @@ inline constexpr const char* kCardFailed =
 inline constexpr const char* kSceneStartFailed = "Fel uppstod när scenen startades";
 
 // ---- Menu column ----
-inline constexpr const char* kMenuTitle = "Kretsora i 3D v3.9";
+inline constexpr const char* kMenuTitle = kAppTitle;
 inline constexpr const char* kMakerLine = "2026 Kretsora-projektet";
 // The project has no web site or mail address of its own: its README.md,
 // beside the program, is where questions are answered.
@@ -37,35 +41,26 @@ inline constexpr const char* kHelpOff = "Hjälp / Tips / Credits (ja/NEJ)";
 inline constexpr const char* kHelpOn = "Hjälp / Tips / Credits (JA/nej)";
 inline constexpr const char* kQuit = "Avsluta";
 
-// ---- Help panel: {label name, left, top, text, heading} ----
-struct HelpLine {
-    const char* name;
-    int left;
-    int top;
-    const char* text;
-    bool heading;
-};
-inline constexpr std::array<HelpLine, 19> kHelpLines = {{
-    {"Label4", 17, 8, "Hjälp", true},
-    {"Label28", 16, 32, "Besök README.md om du har några frågor", false},
-    {"Label9", 16, 48, "Skärmupplösning: Upplösning för skärmen", false},
-    {"Label6", 16, 64, "Solen visas inte i den här ver. av solsytemet pga av dess storlek", false},
-    {"Label16", 16, 80, "Ljus och skugga: Om 'Ja': Faser för objekt visas", false},
-    {"Label26", 16, 96, "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana", false},
-    {"Label14", 16, 112, "Atmosfär: Visar atmosfären för Jorden, Venus och Mars", false},
-    {"Label32", 16, 128, "Lutningsvinkel: Ändringsbar om 'Lås alla objekt' och 'Visa inställningar' är valda", false},
-    {"Label5", 16, 144, "Höjd från objekts centrum: Höjd på vyn från valt objekt (standardvärde 0)", false},
-    {"Label7", 16, 160, "Omloppsbanhastighet/Avstånd: Hastighet för objekts omloppsbana och avstånd (standardvärde 100)", false},
-    {"Label27", 16, 176, "Rotationshastighet: Hastigheten på objekts rotation (standardvärde 20)", false},
-    {"Label22", 16, 192, "Skala (avstånd mellan objekt): Solsystemets objekts avstånd mellan varandra (standardvärde 75)", false},
-    {"Label23", 16, 208, "Zooma in/ut: In- och utzoomning på valt objekt (standardvärde 90)", false},
-    {"Label24", 16, 224, "Visa korrekt yta: Om 'Ja': Riktig yta visas för alla objekt och fler polygoner används (rundare objekt)", false},
-    {"Label10", 16, 240, "Välj objekt: Välj ett objekt och snart har du objektet inom synhåll", false},
-    {"Label11", 16, 256, "Fakta om valt objekt: Fakta för objektet samt bild visas", false},
-    {"Label20", 17, 280, "Fel som kan uppstå", true},
-    {"Label19", 16, 296, "Om 3D-kortet är 'På' och fel uppstår, blir kortets 3D-ber. avstängt 1-3 sekunder", false},
-    {"Label21", 16, 312, "Om datorn 'piper' är grafikkortet/datorn för långsam för programmet", false},
-}};
+// ---- Help panel: the help column, line by line ----
+inline constexpr const char* kHelpHeading = "Hjälp";
+inline constexpr const char* kHelpQuestions = "Besök README.md om du har några frågor";
+inline constexpr const char* kHelpResolution = "Skärmupplösning: Upplösning för skärmen";
+inline constexpr const char* kHelpSun = "Solen visas inte i den här ver. av solsystemet pga av dess storlek";
+inline constexpr const char* kHelpLight = "Ljus och skugga: Om 'Ja': Faser för objekt visas";
+inline constexpr const char* kHelpFreeze = "Lås alla objekt: Om Ja: Alla objekt låses vid sin position i respektive bana";
+inline constexpr const char* kHelpAtmosphere = "Atmosfär: Visar atmosfären för Jorden, Venus och Mars";
+inline constexpr const char* kHelpBank = "Lutningsvinkel: Ändringsbar om 'Lås alla objekt' och 'Visa inställningar' är valda";
+inline constexpr const char* kHelpHeight = "Höjd från objekts centrum: Höjd på vyn från valt objekt (standardvärde 0)";
+inline constexpr const char* kHelpSpeed = "Omloppsbanhastighet/Avstånd: Hastighet för objekts omloppsbana och avstånd (standardvärde 100)";
+inline constexpr const char* kHelpSpin = "Rotationshastighet: Hastigheten på objekts rotation (standardvärde 20)";
+inline constexpr const char* kHelpScale = "Skala (avstånd mellan objekt): Solsystemets objekts avstånd mellan varandra (standardvärde 75)";
+inline constexpr const char* kHelpZoom = "Zooma in/ut: In- och utzoomning på valt objekt (standardvärde 90)";
+inline constexpr const char* kHelpSurface = "Visa korrekt yta: Om 'Ja': Riktig yta visas för alla objekt och fler polygoner används (rundare objekt)";
+inline constexpr const char* kHelpChoice = "Välj objekt: Välj ett objekt och snart har du objektet inom synhåll";
+inline constexpr const char* kHelpFacts = "Fakta om valt objekt: Fakta för objektet samt bild visas";
+inline constexpr const char* kHelpErrorsHeading = "Fel som kan uppstå";
+inline constexpr const char* kHelpCardError = "Om 3D-kortet är 'På' och fel uppstår, blir kortets 3D-ber. avstängt 1-3 sekunder";
+inline constexpr const char* kHelpBeep = "Om datorn 'piper' är grafikkortet/datorn för långsam för programmet";
 
 // ---- Credits column ----
 inline constexpr const char* kCreditsHeading = "Credits";
@@ -107,7 +102,7 @@ inline constexpr std::array<BodyFacts, 20> kBodyFacts = {{
     {"Titan", "Titan är Saturnus största måne och rör sig runt Saturnus på 16 dagar. Titan är den enda månen i solsystemet som har permanent och ansenlig atmosfär."},
     {"Japetus", "Japetus är en av Saturnus månar och den tredje största. Den ena hemisfären på månen är 10 gånger ljusare än den andra."},
     {"Triton", "Triton är Neptunus största måne. Triton rör sig baklänges runt Neptunus på sex dagar."},
-    {"Charon", "Satelliten Charon befinner sig 20,000 km från Pluto. Charon rör sig runt Pluto på 6,4 dagar. Diametern är ungefär 2500 km"},
+    {"Charon", "Satelliten Charon befinner sig 20,000 km från Pluto. Charon rör sig runt Pluto på 6,4 dagar. Diametern är ungefär 1212 km"},
 }};
 
 // ---- Fact strip ----
@@ -149,9 +144,9 @@ inline constexpr const char* kReset = "Återställ alla inställningar";
 inline constexpr const char* kSave = "Spara ändringar";
 inline constexpr const char* kClose = "Stäng";
 
-// Value captions of the track bars: kValueOpen + title + " (" + n + ")" + kValueClose.
-inline constexpr const char* kValueOpen = "MIN---";
-inline constexpr const char* kValueClose = "---MAX";
+// Value captions of the track bars: %1 the title, %2 the number, as in
+// "MIN---Zooma in/ut (90)---MAX".
+inline constexpr const char* kValueCaption = "MIN---%1 (%2)---MAX";
 inline constexpr const char* kSpeedTitle = "Omloppsbanhastighet/Avstånd";
 inline constexpr const char* kScaleTitle = "Skala (avstånd mellan objekt)";
 inline constexpr const char* kHeightTitle = "Höjd från objekts centrum";

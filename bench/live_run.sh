@@ -5,7 +5,7 @@
 #
 # After live_start: LIVE_DISPLAY, LIVE_XVFB_PID, LIVE_PID, LIVE_STATS.
 
-LIVE_BOX_TITLE='Kretsora i 3D v3.9'  # the caption of every box of the program
+LIVE_BOX_TITLE=''                   # the caption of every box of the program (live_workdir sets it)
 LIVE_STARTED_TITLE='1'              # the main window's caption once the scene runs
 
 live_log() { printf '%s\n' "$*" >&2; }
@@ -46,11 +46,21 @@ live_settings() {
   printf '%s\r\n' "${lines[@]}"
 }
 
+# live_box_title RUNDIR: the program's title, "Kretsora i 3D v" and the
+# version the build of RUNDIR wrote into its generated header.
+live_box_title() {
+  local header="$1/../include/generated/generated/version.h" version
+  version=$(sed -n 's/^#define KRETSORA_VERSION "\(.*\)"$/\1/p' "$header" 2>/dev/null)
+  [ -n "$version" ] || { live_log "no version in $header: build the program first"; return 1; }
+  printf 'Kretsora i 3D v%s\n' "$version"
+}
+
 # live_workdir RUNDIR DIR WORLD RESOLUTION: a working directory with the
 # program, its engine, the worlds and their maps linked in, and its own
-# settings file.
+# settings file. Sets LIVE_BOX_TITLE for the program of RUNDIR.
 live_workdir() {
   local run="$1" dir="$2" f
+  LIVE_BOX_TITLE=$(live_box_title "$run") || return 1
   mkdir -p "$dir"
   for f in kretsora3d libstate3d.so 3DKretsora.wld 3DKretsorasmall.wld Bitmaps; do
     [ -e "$run/$f" ] || { live_log "$run/$f is missing: build the program first"; return 1; }

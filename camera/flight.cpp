@@ -5,7 +5,6 @@
 // camera is to a point about three quarters of the way to the target, so the
 // camera closes in smoothly and keeps following the target as it orbits.
 #include <QLabel>
-#include <QString>
 #include <cmath>
 
 #include "app/kretsora3dUnit.h"
@@ -13,6 +12,7 @@
 #include "engine/state_engine.h"
 #include "model/body_table.h"
 #include "model/rounding.h"
+#include "model/value_caption.h"
 #include "toolkit/track_bar.h"
 
 namespace {
@@ -90,6 +90,5 @@ void TKretsoraForm::ApproachTarget(const std::array<double, 3>& cameraLocation, 
 void TKretsoraForm::ZoomScaleChange(QObject*) {
     const int zoom = ZoomScale->Position();
     STATE_camera_set_zoom(CameraHandle, zoom);
-    ZoomLabel->setText(QString::fromUtf8(texts::kValueOpen) + QString::fromUtf8(texts::kZoomTitle) + " (" +
-                       QString::number(zoom) + ")" + QString::fromUtf8(texts::kValueClose));
+    ZoomLabel->setText(ValueCaption(texts::kZoomTitle, zoom));
 }

@@ -83,8 +83,8 @@ void TKretsoraForm::StartScene(QObject* Sender) {
 
     // The camera is placed before the settings may move the Sun, so it always
     // starts above (1024, 768).
-    const BodyOrbit& sun = BodyOrbits[kSunRecord];
-    STATE_camera_set_location(CameraHandle, sun.PosX, sun.PosY, PlaneHeight + kCameraAltitude);
+    const BodyOrbit& centre = BodyOrbits[kSunRecord];
+    STATE_camera_set_location(CameraHandle, centre.PosX, centre.PosY, PlaneHeight + kCameraAltitude);
     STATE_camera_rotate_y(CameraHandle, kCameraTurn, 2);
 
     // The handles come before the settings, whose handlers scale and spin them.

@@ -38,46 +38,44 @@ std::int32_t ConvertLine(const TLineStore& lines, int index) {
     return *value;
 }
 
-bool IsDetailedWorld(const TLineStore& lines) {
-    return lines.Line(settings::kWorldLine) == QLatin1String(settings::kDetailedWorldText);
-}
-
 }  // namespace
 
 void TKretsoraForm::ReadSettingsAtCreation() {
-    TLineStore& lines = SettingsLines();
-    lines.Clear();
+    TLineStore& store = SettingsLines();
+    // A save cut off by a kill leaves its temporary file behind; it goes now.
+    TLineStore::RemoveStaleTemporaries(settings::SettingsFilePath());
+    store.Clear();
     // A file that cannot be read leaves the list empty, so the defaults become lines 0..12.
-    if (!lines.LoadFromFile(settings::SettingsFilePath())) settings::AppendDefaults(lines);
+    if (!store.LoadFromFile(settings::SettingsFilePath())) settings::AppendDefaults(store);
 }
 
 void TKretsoraForm::ApplySettingsAtStart(QObject* Sender) {
-    TLineStore& lines = SettingsLines();
+    TLineStore& store = SettingsLines();
     try {
-        lines.Clear();
-        if (!lines.LoadFromFile(settings::SettingsFilePath())) throw ReadingFailed{};
+        store.Clear();
+        if (!store.LoadFromFile(settings::SettingsFilePath())) throw ReadingFailed{};
         const auto controls = settings::SettingControls(*this);
         // Each line is applied before the next is read: a radio group whose
         // selection changes runs its handler right here.
-        for (int i = 0; i < kLineCount; ++i) controls[i].Set(ConvertLine(lines, i));
+        for (int i = 0; i < kLineCount; ++i) controls[i].Set(ConvertLine(store, i));
         for (Handler handler : kApplyHandlers) (this->*handler)(Sender);
     } catch (...) {
         // Whatever was applied stays; the defaults go behind what was read,
         // and the handlers not yet run are skipped.
-        settings::AppendDefaults(lines);
+        settings::AppendDefaults(store);
     }
 }
 
 void TKretsoraForm::ApplyWorldRules() {
     // Atmospheres and light and shadow can be chosen only in the detailed
     // world; the light world has no atmospheres and always light and shadow.
-    if (IsDetailedWorld(SettingsLines())) {
+    if (settings::IsDetailedWorld(SettingsLines())) {
         RGAtmos->setEnabled(true);
     } else {
         RGAtmos->SetItemIndex(1);
         RGAtmosClick(this);
     }
-    if (IsDetailedWorld(SettingsLines())) {
+    if (settings::IsDetailedWorld(SettingsLines())) {
         RGLight->setEnabled(true);
     } else {
         RGLight->SetItemIndex(0);
@@ -86,15 +84,15 @@ void TKretsoraForm::ApplyWorldRules() {
 }
 
 void TKretsoraForm::ButtonSaveClick(QObject*) {
-    TLineStore& lines = SettingsLines();
+    TLineStore& store = SettingsLines();
     bool saved = false;
     try {
-        lines.Clear();
+        store.Clear();
         for (const settings::SettingControl& control : settings::SettingControls(*this))
-            lines.Append(QString::number(control.Value()));
+            store.Append(QString::number(control.Value()));
         // The store writes beside the old file and replaces it only when
         // complete, so a failed save never leaves a damaged file behind.
-        saved = lines.SaveToFile(settings::SettingsFilePath());
+        saved = store.SaveToFile(settings::SettingsFilePath());
     } catch (...) {
         saved = false;
     }
@@ -103,11 +101,11 @@ void TKretsoraForm::ButtonSaveClick(QObject*) {
 
 void TKretsoraForm::Button8Click(QObject* Sender) {
     if (!Platform().Confirm(QString::fromUtf8(texts::kResetQuestion))) return;
-    TLineStore& lines = SettingsLines();
-    lines.Clear();
-    settings::AppendDefaults(lines);
+    TLineStore& store = SettingsLines();
+    store.Clear();
+    settings::AppendDefaults(store);
     const auto controls = settings::SettingControls(*this);
-    for (int line : kResetLines) controls[line].Set(ConvertLine(lines, line));
+    for (int line : kResetLines) controls[line].Set(ConvertLine(store, line));
     for (int i = 0; i < kResetHandlerCount; ++i) (this->*kApplyHandlers[i])(Sender);
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/kretsora3dUnit.h"
+#include "toolkit/line_store.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
 
@@ -15,6 +16,10 @@ constexpr const char* kFileName = "Kretsi.ini";
 
 void AppendDefaults(TLineStore& lines) {
     for (const char* line : kDefaultLines) lines.Append(QString::fromLatin1(line));
+}
+
+bool IsDetailedWorld(const TLineStore& lines) {
+    return lines.Line(kWorldLine) == QLatin1String(kDetailedWorldText);
 }
 
 QString SettingsFilePath() {

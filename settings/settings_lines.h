@@ -16,6 +16,9 @@ inline constexpr int kLineCount = 13;
 // Line 10 chooses the world: exactly "0" is the detailed one.
 inline constexpr int kWorldLine = 10;
 inline constexpr const char* kDetailedWorldText = "0";
+// Whether the lines ask for the detailed world; any other text of line 10,
+// or none, is the light world.
+bool IsDetailedWorld(const TLineStore& lines);
 
 // The defaults serve as the fallback of both readings and as the reset.
 inline constexpr std::array<const char*, kLineCount> kDefaultLines = {

@@ -1,6 +1,7 @@
 #include "state3d/engine.h"
 
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "state3d/error_log.h"
@@ -26,6 +27,8 @@ int Engine::LoadWorld(const std::string& file, const std::string& textureFolder)
         const int result = Load(file, textureFolder);
         stats::Mark(stats::Moment::LoadEnd);
         return result;
+    } catch (const std::bad_alloc&) {
+        WriteErrorLog({file + ": there was not enough memory to load the world"});
     } catch (const std::exception& e) {
         WriteErrorLog({file + ": " + e.what()});
     } catch (...) {
@@ -65,7 +68,18 @@ int Engine::Load(const std::string& file, const std::string& textureFolder) {
         }
     }
     if (!log.empty()) WriteErrorLog(log);
+    worldFile_ = file;
+    logLines_ = std::move(log);
+    reported_.clear();
     return 0;
+}
+
+void Engine::ReportMissing(std::string_view kind, std::string_view name) {
+    if (world_ == nullptr) return;
+    const std::string what = std::string(kind) + " '" + std::string(name.substr(0, 80)) + "'";
+    if (!reported_.insert(FoldCase(what)).second || reported_.size() > 100) return;
+    logLines_.push_back(worldFile_ + ": the program asks for " + what + ", which this world does not have");
+    WriteErrorLog(logLines_);
 }
 
 int Engine::Step(std::uintptr_t window, Handle camera) {
@@ -79,6 +93,9 @@ int Engine::Step(std::uintptr_t window, Handle camera) {
 void Engine::Reset() {
     world_.reset();
     headless_ = false;
+    worldFile_.clear();
+    logLines_.clear();
+    reported_.clear();
 }
 
 }  // namespace state3d

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "state3d/scene.h"
 
@@ -35,6 +38,12 @@ public:
     // The renderer, or nullptr while headless.
     Renderer* TheRenderer();
 
+    // The program asked for an object, light or camera ("object", "light",
+    // "camera") that the loaded world lacks: a line in error.log after the
+    // load's own, once for each name, so that a world cut short or meant
+    // for another program says what it is missing.
+    void ReportMissing(std::string_view kind, std::string_view name);
+
     // Back to the start state: no world, not headless.
     void Reset();
 
@@ -44,6 +53,9 @@ private:
 
     std::unique_ptr<Scene> world_;
     bool headless_ = false;
+    std::string worldFile_;              // the loaded world's file, for messages
+    std::vector<std::string> logLines_;  // what error.log holds about the loaded world
+    std::set<std::string> reported_;     // "kind name" of what was reported missing
 };
 
 }  // namespace state3d

@@ -30,11 +30,33 @@ void Spin(Object& o) {
 }
 
 bool IsObstacle(const Object& o) { return o.enabled && o.clearance > 0; }
-double Keep(const Object& o) { return o.clearance * o.RenderedRadius(); }
+double FullKeep(const Object& o) { return o.clearance * o.RenderedRadius(); }
+
+// However far an obstacle yields, the camera stays this far out from its
+// centre (a share of its rendered radius): above any cloud layer.
+constexpr double kSurfaceMargin = 1.1;
+
+// How far a riding camera stays from an obstacle's centre. An obstacle
+// yields to the body the ride leads to: where its clearance sphere would
+// reach into that body's, it shrinks to leave that body's sphere free (but
+// never to below kSurfaceMargin), so that a moon deep inside its planet's
+// clearance sphere, as at a large distance scale, can still be reached.
+double Keep(const Object& o, const Object* chased) {
+    const double keep = FullKeep(o);
+    if (chased == nullptr || chased == &o) return keep;
+    const double room = (o.position - chased->position).Length() - FullKeep(*chased);
+    return std::clamp(room, std::min(keep, kSurfaceMargin * o.RenderedRadius()), keep);
+}
+
+const Object* Chased(const Scene& scene, Handle chased) {
+    const Object* o = scene.FindObject(chased);
+    return o != nullptr && IsObstacle(*o) ? o : nullptr;
+}
 
 }  // namespace
 
-Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy) {
+Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy, Handle chased) {
+    const Object* lead = Chased(scene, chased);
     // Clearance spheres may overlap; a few rounds settle a point pushed from
     // one into another.
     for (int round = 0; round < 4; ++round) {
@@ -42,9 +64,10 @@ Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy) {
         for (const Object& o : scene.Objects()) {
             if (!IsObstacle(o)) continue;
             const Vec3 out = point - o.position;
-            if (out.Length() >= Keep(o)) continue;
+            const double keep = Keep(o, lead);
+            if (out.Length() >= keep) continue;
             // A point at the very centre leaves upwards.
-            point = o.position + out.Normalized({0, 0, 1}) * Keep(o);
+            point = o.position + out.Normalized({0, 0, 1}) * keep;
             moved = true;
             if (pushedBy != nullptr) *pushedBy = o.handle;
         }
@@ -53,7 +76,8 @@ Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy) {
     return point;
 }
 
-Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* stoppedBy) {
+Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* stoppedBy, Handle chased) {
+    const Object* lead = Chased(scene, chased);
     // A fast step could jump into a body or right through it: stop where the
     // step first meets a clearance sphere that it starts outside of.
     const Vec3 d = to - from;
@@ -63,7 +87,8 @@ Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* sto
     for (const Object& o : scene.Objects()) {
         if (!IsObstacle(o) || a == 0) continue;
         const Vec3 f = from - o.position;
-        const double c = f.Dot(f) - Keep(o) * Keep(o);
+        const double keep = Keep(o, lead);
+        const double c = f.Dot(f) - keep * keep;
         if (c < 0) continue;  // starts inside: KeepClear below puts it out
         const double b = 2 * f.Dot(d), disc = b * b - 4 * a * c;
         if (disc < 0) continue;
@@ -71,7 +96,7 @@ Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* sto
         if (t >= 0 && t < first) first = t, hit = o.handle;
     }
     // A body that moved onto the camera pushes it out.
-    const Vec3 end = KeepClear(scene, from + d * first, &hit);
+    const Vec3 end = KeepClear(scene, from + d * first, &hit, chased);
     if (stoppedBy != nullptr) *stoppedBy = hit;
     return end;
 }
@@ -145,7 +170,7 @@ void RideTrack(const Scene& scene, Camera& camera) {
                     AxisStep(left.z, camera.speed.z, camera.velocity.z, camera.softness, camera.elasticity)};
     // A camera whose track ends inside a body stops on the body's clearance
     // sphere and rests there, steady, until its track leads away.
-    const Vec3 next = ClearMove(scene, camera.position, camera.position + step);
+    const Vec3 next = ClearMove(scene, camera.position, camera.position + step, nullptr, camera.chasing);
     camera.velocity = next - camera.position;
     camera.position = next;
 }

@@ -15,7 +15,10 @@ void AdvanceFrame(Scene& scene);
 // into this one (a smooth start and turn), and elasticity leaves that share
 // of the remaining way for later frames (a smooth arrival). The step never
 // passes the end point nor turns away from it, and the camera stays out of
-// the clearance sphere of every enabled object. The ride happens in the
+// the clearance sphere of every enabled object; a sphere that reaches into
+// the clearance sphere of the body the ride leads to yields to it (shrinks,
+// down to a little above its own surface), so that a moon close to its
+// planet can be reached at every distance scale. The ride happens in the
 // frame of the body the track leads to (see ChasedObject): the body's move
 // since the last frame carries the camera along, while the track stays
 // where it was laid.
@@ -29,12 +32,14 @@ Handle ChasedObject(const Scene& scene, const Vec3& camera, const Vec3& end);
 
 // `point` moved out of every enabled object's clearance sphere, onto its
 // surface along the line from the object's centre. `pushedBy`, when given,
-// is set to the last object that moved it (left alone when none did).
-Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy = nullptr);
+// is set to the last object that moved it (left alone when none did). The
+// spheres yield to the `chased` body's (see RideTrack), when there is one.
+Vec3 KeepClear(const Scene& scene, Vec3 point, Handle* pushedBy = nullptr, Handle chased = 0);
 
 // Where a move from `from` to `to` ends: cut short where it first enters an
 // enabled object's clearance sphere, then kept clear of every sphere.
 // `stoppedBy`, when given, is set to the object that stopped it, or 0.
-Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* stoppedBy = nullptr);
+Vec3 ClearMove(const Scene& scene, const Vec3& from, const Vec3& to, Handle* stoppedBy = nullptr,
+               Handle chased = 0);
 
 }  // namespace state3d

@@ -119,6 +119,11 @@ Handle Scene::CameraNamed(std::string_view name) const {
 
 bool Scene::NameTaken(std::string_view name) const { return names_.count(FoldCase(name)) != 0; }
 
+Vec3 Scene::LightPosition(const Light& light) const {
+    const Object* at = FindObject(light.follows);
+    return at != nullptr ? at->position : light.position;
+}
+
 std::vector<const Light*> Scene::LightsOn(Handle object) const {
     std::vector<const Light*> on;
     if (object == 0) return on;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "state3d/geometry.h"
@@ -54,6 +55,7 @@ struct Light {
     Handle handle = 0;
     std::string name;
     Vec3 position;           // a point light, world coordinates
+    Handle follows = 0;      // an object whose centre the light stands at instead; 0 = none
     Vec3 color{1, 1, 1};     // 0..1 each
     bool enabled = true;
     Handle boundObject = 0;  // the one object this light shines on; 0 = none
@@ -114,6 +116,28 @@ struct StarField {
     std::uint32_t seed = 0;
 };
 
+// The real sky: stars from a catalogue and a faint picture behind them.
+// When it holds no stars the procedural StarField is drawn instead.
+struct SkyStar {
+    float direction[3];   // unit vector, world coordinates
+    float magnitude;      // visual; the brightest stars are below 0
+    float colorIndex;     // B-V: about -0.3 (blue-white) .. 2 (red)
+};
+struct Sky {
+    std::vector<SkyStar> stars;
+    std::string backdrop;  // equirectangular picture in the texture folder; empty = none
+};
+
+// How the Sun is seen: a bright, limb-darkened disc with a soft corona,
+// always facing the camera, drawn by the engine itself at the centre of the
+// object it follows, whether that object is shown or not, in every light.
+struct SunLook {
+    Handle follows = 0;           // the object whose centre and scale it takes; 0 = no Sun
+    double radius = 1;            // disc radius at the followed object's scale 1, world units
+    double glow = 4;              // outer edge of corona and glare, in disc radii (1.5..20)
+    Vec3 color{1.0, 0.93, 0.78};  // the disc's middle, 0..1 each
+    std::string texture;          // corona picture in the texture folder; empty = drawn by the engine
+};
 class Scene {
 public:
     const std::vector<Object>& Objects() const { return objects_; }
@@ -121,6 +145,8 @@ public:
     const std::vector<Camera>& Cameras() const { return cameras_; }
     const std::vector<Track>& Tracks() const { return tracks_; }
     const StarField& Stars() const { return stars_; }
+    const SunLook& Sun() const { return sun_; }
+    const Sky& TheSky() const { return sky_; }
     // Rendered frames (steps of engine time) since the world was loaded.
     std::uint64_t Frame() const { return frame_; }
 
@@ -140,6 +166,9 @@ public:
     // True when any object, light or camera already has this name (any case).
     bool NameTaken(std::string_view name) const;
 
+    // Where a light stands now: at the object it follows, if any.
+    Vec3 LightPosition(const Light& light) const;
+
     // The enabled lights bound to the object. None: the object is unlit and
     // drawn at its texture's full brightness.
     std::vector<const Light*> LightsOn(Handle object) const;
@@ -152,6 +181,8 @@ public:
     void RemoveAllTracks();  // and detaches every camera
     void UnbindLights(Handle object);  // every light bound to the object then shines on none
     void SetStars(StarField s) { stars_ = s; }
+    void SetSun(SunLook s) { sun_ = std::move(s); }
+    void SetSky(Sky s) { sky_ = std::move(s); }
 
     // Motion works on these.
     std::vector<Object>& MutableObjects() { return objects_; }
@@ -165,6 +196,8 @@ private:
     std::vector<Track> tracks_;
     std::unordered_map<std::string, Handle> names_;  // folded name → object, light or camera
     StarField stars_;
+    SunLook sun_;
+    Sky sky_;
     std::uint64_t frame_ = 0;
     std::uint32_t tracksMade_ = 0;
 };

@@ -102,8 +102,20 @@ STATE_API std::int32_t STATE_3D_card_use(std::int32_t on) {
 
 // ---- Camera ---------------------------------------------------------------
 
+namespace {
+
+// A name the world lacks is told in error.log (once); the answer is 0.
+std::int32_t Named(const char* kind, const char* name, state3d::Handle (Scene::*find)(std::string_view) const) {
+    if (World() == nullptr || name == nullptr) return 0;
+    const state3d::Handle found = (World()->*find)(name);
+    if (found == 0) Engine::Instance().ReportMissing(kind, name);
+    return found;
+}
+
+}  // namespace
+
 STATE_API std::int32_t STATE_camera_get_using_name(const char* name) {
-    return World() != nullptr && name != nullptr ? World()->CameraNamed(name) : 0;
+    return Named("camera", name, &Scene::CameraNamed);
 }
 
 STATE_API void STATE_camera_set_location(std::int32_t camera, double x, double y, double z) {
@@ -204,7 +216,7 @@ STATE_API void STATE_track_delete_all() {
 // ---- Objects --------------------------------------------------------------
 
 STATE_API std::int32_t STATE_object_get_object_using_name(const char* name) {
-    return World() != nullptr && name != nullptr ? World()->ObjectNamed(name) : 0;
+    return Named("object", name, &Scene::ObjectNamed);
 }
 
 STATE_API void STATE_object_set_location(std::int32_t object, double x, double y, double z) {
@@ -251,7 +263,7 @@ STATE_API void STATE_object_remove_light(std::int32_t object) {
 // ---- Lights ---------------------------------------------------------------
 
 STATE_API std::int32_t STATE_light_get_using_name(const char* name) {
-    return World() != nullptr && name != nullptr ? World()->LightNamed(name) : 0;
+    return Named("light", name, &Scene::LightNamed);
 }
 
 STATE_API void STATE_light_disable(std::int32_t light, std::int32_t off) {

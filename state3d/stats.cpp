@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "state3d/engine.h"
+#include "state3d/safe_file.h"
 
 namespace state3d::stats {
 
@@ -85,20 +86,32 @@ void Add(std::atomic<double>& sum, double value) {
     }
 }
 
+// The file a variable names, opened once for appending lines; nullptr when
+// not asked for or when it cannot be opened (the program then runs as
+// without it). Only a regular file is appended to, never through a link,
+// and a FIFO under the name cannot hold the program up.
 FILE* OpenFromEnvironment(const char* variable) {
     const char* path = std::getenv(variable);
-    FILE* f = path != nullptr && *path != '\0' ? std::fopen(path, "a") : nullptr;
-    if (f != nullptr) std::setvbuf(f, nullptr, _IOLBF, 0);
+    if (path == nullptr || *path == '\0') return nullptr;
+    files::Opened opened = files::OpenForAppending(path);
+    if (!opened.file) {
+        std::fprintf(stderr, "state3d: %s not written: %s %s\n", variable, path, opened.error.c_str());
+        return nullptr;
+    }
+    FILE* f = fdopen(opened.file.Fd(), "a");
+    if (f == nullptr) return f;
+    opened.file.Release();
+    std::setvbuf(f, nullptr, _IOLBF, 0);
     return f;
 }
 
-// The file named by STATE3D_STATS, opened once; nullptr when not asked for
-// or when it cannot be opened (the program then runs as without it).
+// STATE3D_STATS: the statistics lines.
 FILE* Output() {
     static FILE* out = OpenFromEnvironment("STATE3D_STATS");
     return out;
 }
 
+// STATE3D_FRAME_LOG: a line for each frame shown.
 FILE* FrameLog() {
     static FILE* out = OpenFromEnvironment("STATE3D_FRAME_LOG");
     return out;

@@ -2,19 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
-#include <sstream>
+
+#include "state3d/safe_file.h"
 
 namespace state3d {
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // a world is a few kilobytes; more is not a world
+constexpr std::size_t kMaxFileBytes = 16u << 20;  // a world is a few kilobytes; more is not a world
 constexpr std::size_t kMaxErrors = 20;               // enough to fix a file, not a flood for a binary one
 constexpr double kFar = 1e12;                        // bound on coordinates
 constexpr std::size_t kMaxNameLength = 64;
+constexpr std::size_t kMostQuoted = 80;              // of a bad word, in a message
 constexpr std::string_view kVersionLine = "state3d-world";
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -48,7 +49,36 @@ bool IsName(std::string_view w) {
     return true;
 }
 
-std::string Quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+// A word as a message shows it: at most kMostQuoted characters, control
+// characters written as \xNN, so that no word of a binary or huge file makes
+// the message unreadable.
+std::string Quoted(std::string_view w) {
+    std::size_t keep = std::min(w.size(), kMostQuoted);
+    // Not in the middle of a UTF-8 character.
+    while (keep < w.size() && keep > 0 && (static_cast<unsigned char>(w[keep]) & 0xC0) == 0x80) --keep;
+    std::string out = "'";
+    for (const char c : w.substr(0, keep)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    if (keep < w.size()) return out + "...' (" + std::to_string(w.size()) + " characters)";
+    return out + "'";
+}
+
+std::string Range(double lo, double hi) {
+    const auto text = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.10g", v);
+        return std::string(buffer);
+    };
+    return text(lo) + ".." + text(hi);
+}
 
 // The key–value words of one statement.
 enum class Arity { Flag, Word, One, Three };
@@ -63,7 +93,10 @@ const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments"
                                           {"emissive", Arity::Flag}};
 const std::vector<KeyRule> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
                                         {"texture", Arity::Word}, {"at", Arity::Three}, {"opacity", Arity::One}};
-const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}};
+const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}, {"follow", Arity::Word}};
+const std::vector<KeyRule> kSkyKeys = {{"backdrop", Arity::Word}};
+const std::vector<KeyRule> kSunKeys = {{"follow", Arity::Word}, {"radius", Arity::One}, {"glow", Arity::One},
+                                       {"color", Arity::Three}, {"texture", Arity::Word}};
 const std::vector<KeyRule> kCameraKeys = {{"at", Arity::Three}, {"zoom", Arity::One}, {"look", Arity::Three}};
 
 int WordCount(Arity a) { return a == Arity::Flag ? 0 : a == Arity::Three ? 3 : 1; }
@@ -82,7 +115,18 @@ public:
         if (keyword == "light") return LightStatement(words);
         if (keyword == "camera") return CameraStatement(words);
         if (keyword == "stars") return StarsStatement(words);
+        if (keyword == "sun") return SunStatement(words);
+        if (keyword == "sky") return SkyStatement(words);
         Error("unknown keyword " + Quoted(keyword));
+    }
+
+    // The last line had no line end: a statement on it may have been cut.
+    void EndedWithoutLineEnd(int number, std::string_view text) {
+        const std::vector<std::string_view> words = Words(text);
+        if (words.empty() || !out_.errors.empty() || !sawVersion_) return;
+        line_ = number;
+        Warn("the file ends inside " + Quoted(words[0]) + (words.size() > 1 ? " " + Quoted(words[1]) : "") +
+             " without a line end: it may have been cut short");
     }
 
     LoadOutcome Finish() {
@@ -90,6 +134,8 @@ public:
             line_ = 0;
             Error("no version line \"state3d-world 1\"");
         }
+        ResolveFollowers();
+        CheckSomethingToSee();
         out_.ok = out_.errors.empty();
         if (!out_.ok) out_.scene = Scene{};
         return std::move(out_);
@@ -152,7 +198,7 @@ private:
             if (whole && std::floor(*v) != *v)
                 return Error(Quoted(key) + " must be a whole number, not " + Quoted(it->second[k]));
             if (*v < lo || *v > hi)
-                return Error(Quoted(key) + " " + Quoted(it->second[k]) + " out of range");
+                return Error(Quoted(key) + " " + Quoted(it->second[k]) + " out of range " + Range(lo, hi));
             out[k] = *v;
         }
         return true;
@@ -179,13 +225,28 @@ private:
 
     bool Texture(const Values& values, Object& o) {
         const std::string_view name = values.at("texture").front();
-        if (!IsSafeTextureName(name)) return Error("texture name " + Quoted(name) + " leaves the texture folder");
+        if (const std::string problem = TextureNameProblem(name); !problem.empty())
+            return Error("texture name " + Quoted(name) + " " + problem);
         o.texture = std::string(name);
         if (!folder_.empty()) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(std::filesystem::path(folder_) / o.texture, ec))
-                Warn("texture " + Quoted(name) + " not found in " + Quoted(folder_) + "; drawn plain grey");
+            std::string why;
+            if (files::FindInside(folder_, o.texture, why).empty())
+                Warn("texture " + Quoted(name) + " in " + Quoted(folder_) + " " + why + "; drawn plain grey");
         }
+        return true;
+    }
+
+    // The limits that keep a world's meshes to what memory and a frame can
+    // take, checked before anything is built.
+    bool WithinLimits(const Object& o) {
+        if (out_.scene.Objects().size() >= kMostObjects)
+            return Error("more than " + std::to_string(kMostObjects) + " objects, the most a world may hold");
+        const std::int64_t triangles = TrianglesOf(o);
+        if (triangles_ + triangles > kMostTriangles)
+            return Error("object " + Quoted(o.name) + " (" + std::to_string(o.segments) + " segments, " +
+                         std::to_string(triangles) + " triangles) takes the world beyond " +
+                         std::to_string(kMostTriangles) + " triangles, the most a world may hold");
+        triangles_ += triangles;
         return true;
     }
 
@@ -216,12 +277,16 @@ private:
             return (void)Error("unknown object kind " + Quoted(words[2]) + "; sphere or ring");
         }
         o.segments = int(segments);
-        if (!Point(v, "at", o.position) || !Numbers(v, "opacity", &o.opacity, 0, 1) || !Texture(v, o)) return;
+        if (!Point(v, "at", o.position) || !Numbers(v, "opacity", &o.opacity, 0, 1) || !Texture(v, o) ||
+            !WithinLimits(o))
+            return;
         out_.scene.AddObject(std::move(o));
     }
 
     void LightStatement(const std::vector<std::string_view>& words) {
         if (!NewName(words)) return;
+        if (out_.scene.Lights().size() >= kMostLights)
+            return (void)Error("more than " + std::to_string(kMostLights) + " lights, the most a world may hold");
         Light l;
         l.name = std::string(words[1]);
         Values v;
@@ -230,11 +295,16 @@ private:
             !Point(v, "at", l.position) || !Numbers(v, "color", rgb, 0, 1))
             return;
         l.color = {rgb[0], rgb[1], rgb[2]};
-        out_.scene.AddLight(std::move(l));
+        if (Has(v, "follow") && !IsName(v.at("follow").front()))
+            return (void)Error("bad name " + Quoted(v.at("follow").front()));
+        const Handle added = out_.scene.AddLight(std::move(l)).handle;
+        if (Has(v, "follow")) followers_.push_back({line_, std::string(v.at("follow").front()), added});
     }
 
     void CameraStatement(const std::vector<std::string_view>& words) {
         if (!NewName(words)) return;
+        if (out_.scene.Cameras().size() >= kMostCameras)
+            return (void)Error("more than " + std::to_string(kMostCameras) + " cameras, the most a world may hold");
         Camera c;
         c.name = std::string(words[1]);
         Values v;
@@ -262,9 +332,126 @@ private:
         out_.scene.SetStars({int(count), std::uint32_t(seed)});
     }
 
+    // The sun's look and lights that follow an object, which may be named
+    // before the object: their names are looked up once the file is read.
+    void SunStatement(const std::vector<std::string_view>& words) {
+        if (sawSun_) return (void)Error("'sun' given twice");
+        sawSun_ = true;
+        Values v;
+        SunLook sun;
+        double rgb[3] = {sun.color.x, sun.color.y, sun.color.z};
+        if (!ReadKeys(words, 1, kSunKeys, v) || !Require(v, "'sun'", {"follow", "radius"}) ||
+            !Numbers(v, "radius", &sun.radius, 1e-9, kFar) || !Numbers(v, "glow", &sun.glow, 1.5, 20) ||
+            !Numbers(v, "color", rgb, 0, 1))
+            return;
+        sun.color = {rgb[0], rgb[1], rgb[2]};
+        if (Has(v, "texture")) {
+            Object probe;
+            if (!Texture(v, probe)) return;
+            sun.texture = probe.texture;
+        }
+        const std::string_view follow = v.at("follow").front();
+        if (!IsName(follow)) return (void)Error("bad name " + Quoted(follow));
+        sunFollows_ = {line_, std::string(follow), 0};
+        out_.scene.SetSun(std::move(sun));
+    }
+
+    // The real sky: a star file and a backdrop picture in the texture folder.
+    // Both are looks only: a file that is missing or unreadable, or a star
+    // line that makes no sense, gives a warning and the world still loads
+    // (with the procedural star field when no star is left).
+    void SkyStatement(const std::vector<std::string_view>& words) {
+        if (sawSky_) return (void)Error("'sky' given twice");
+        sawSky_ = true;
+        if (words.size() < 2) return (void)Error("'sky' needs a star FILE");
+        Values v;
+        if (!ReadKeys(words, 2, kSkyKeys, v)) return;
+        Sky sky;
+        const std::string_view starFile = words[1];
+        if (!IsSafeTextureName(starFile)) return (void)Error("star file " + Quoted(starFile) + " leaves the texture folder");
+        if (Has(v, "backdrop")) {
+            Object probe;
+            if (!Texture({{"texture", v.at("backdrop")}}, probe)) return;
+            sky.backdrop = probe.texture;
+        }
+        if (!folder_.empty()) ReadStars(std::string(starFile), sky.stars);
+        out_.scene.SetSky(std::move(sky));
+    }
+
+    // The star file, like a map, only as a regular file inside the texture folder.
+    void ReadStars(const std::string& name, std::vector<SkyStar>& stars) {
+        constexpr std::size_t kMostBytes = 8u << 20;
+        constexpr std::size_t kMostStars = 200000;
+        std::string error, text;
+        const std::string path = files::FindInside(folder_, name, error);
+        if (path.empty() || !files::ReadAll(path, kMostBytes, text, error))
+            return Warn("star file " + Quoted(name) + " " + error + "; the stars are made up");
+        int bad = 0;
+        std::size_t start = 0;
+        while (start < text.size() && stars.size() < kMostStars) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::vector<std::string_view> w = Words(std::string_view(text).substr(start, end - start));
+            start = end + 1;
+            if (w.empty()) continue;
+            double n[5];
+            bool ok = w.size() == 5;
+            for (std::size_t k = 0; ok && k < 5; ++k) {
+                const std::optional<double> d = Number(w[k]);
+                ok = d.has_value() && std::abs(*d) < 100;
+                if (ok) n[k] = *d;
+            }
+            const double length = ok ? std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) : 0;
+            if (!ok || length < 0.5 || length > 1.5) {
+                ++bad;
+                continue;
+            }
+            stars.push_back({{float(n[0] / length), float(n[1] / length), float(n[2] / length)}, float(n[3]),
+                             float(n[4])});
+        }
+        if (bad > 0) Warn("star file " + Quoted(name) + ": " + std::to_string(bad) + " line(s) skipped");
+    }
+
+    struct Follower {
+        int line = 0;
+        std::string object;
+        Handle light = 0;  // the light that follows; 0 for the sun
+    };
+
+    void ResolveFollowers() {
+        const auto find = [this](const Follower& f) {
+            line_ = f.line;
+            const Handle h = out_.scene.ObjectNamed(f.object);
+            if (h == 0) Error("follows " + Quoted(f.object) + ", which is no object of this world");
+            return h;
+        };
+        for (const Follower& f : followers_) {
+            const Handle h = find(f);
+            if (Light* light = out_.scene.FindLight(f.light)) light->follows = h;
+        }
+        if (sawSun_ && !sunFollows_.object.empty()) {
+            SunLook sun = out_.scene.Sun();
+            sun.follows = find(sunFollows_);
+            out_.scene.SetSun(std::move(sun));
+        }
+    }
+
+    // What loads must be something to look at: a world without a camera
+    // shows nothing at all, one without objects only black space.
+    void CheckSomethingToSee() {
+        if (!out_.errors.empty()) return;
+        line_ = 0;
+        if (out_.scene.Cameras().empty()) Error("no camera: a world needs one to be seen");
+        else if (out_.scene.Objects().empty()) Warn("no objects: the world is empty");
+    }
+
     std::string_view label_;
     std::string folder_;
+    std::vector<Follower> followers_;
+    Follower sunFollows_;
+    bool sawSun_ = false;
+    bool sawSky_ = false;
     int line_ = 0;
+    std::int64_t triangles_ = 0;
     bool sawVersion_ = false;
     bool sawStars_ = false;
     LoadOutcome out_;
@@ -272,54 +459,60 @@ private:
 
 }  // namespace
 
-bool IsSafeTextureName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find(':') != std::string_view::npos)
-        return false;
+std::string TextureNameProblem(std::string_view name) {
+    if (name.empty()) return "is empty";
     for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;  // control characters
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "holds a control character";
+    if (name.front() == '/') return "is absolute: it leaves the texture folder";
+    if (name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos)
+        return "holds a backslash or a drive letter";
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t slash = std::min(name.find('/', start), name.size());
-        if (name.substr(start, slash - start) == "..") return false;
+        if (name.substr(start, slash - start) == "..") return "climbs out of the texture folder with '..'";
         start = slash + 1;
     }
-    return name.back() != '/';
+    if (name.back() == '/') return "names a folder";
+    return {};
+}
+
+bool IsSafeTextureName(std::string_view name) { return TextureNameProblem(name).empty(); }
+
+std::int64_t TrianglesOf(const Object& o) {
+    const std::int64_t segments = std::max(o.segments, 3);
+    if (o.kind == ObjectKind::Ring) return 2 * segments;
+    // Each ring of a sphere but the two at the poles is a band of two
+    // triangles a segment; the polar ones have one.
+    const std::int64_t rings = std::max<std::int64_t>(segments / 2, 2);
+    return segments * (2 * rings - 2);
 }
 
 LoadOutcome ParseWorld(std::string_view text, std::string_view label, const std::string& textureFolder) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark from a text editor
     Parser parser(label, textureFolder);
+    // CR LF, a lone LF and a lone CR each end a line, as editors of any
+    // system write them.
     int number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        parser.Line(++number, text.substr(start, end - start));
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        parser.Line(++number, line);
+        if (end == text.size()) parser.EndedWithoutLineEnd(number, line);
         start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return parser.Finish();
 }
 
 LoadOutcome LoadWorldFile(const std::string& path, const std::string& textureFolder) {
     LoadOutcome failed;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        failed.errors.push_back(path + ": no such world file");
+    std::string text, error;
+    if (!files::ReadAll(path, kMaxFileBytes, text, error)) {
+        failed.errors.push_back(path + ": the world file " + error);
         return failed;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
-        failed.errors.push_back(path + ": " + (ec ? "size cannot be read" : "too large for a world file"));
-        return failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        failed.errors.push_back(path + ": cannot be read");
-        return failed;
-    }
-    return ParseWorld(text.str(), path, textureFolder);
+    return ParseWorld(text, path, textureFolder);
 }
 
 }  // namespace state3d

@@ -1,6 +1,7 @@
 // Reads the text world format (docs/world-format.md) into a Scene.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,19 @@ LoadOutcome ParseWorld(std::string_view text, std::string_view label, const std:
 LoadOutcome LoadWorldFile(const std::string& path, const std::string& textureFolder);
 
 // True for a texture name that stays inside the texture folder: relative,
-// no ".." part, no drive or backslash.
+// no ".." part, no drive or backslash, no control character.
 bool IsSafeTextureName(std::string_view name);
+// What is wrong with a texture name ("holds a control character"), or empty.
+std::string TextureNameProblem(std::string_view name);
+
+// The most a world may hold, far above what the shipped worlds need, so
+// that no file can take more memory or a longer frame than a machine has.
+inline constexpr std::int64_t kMostTriangles = 1 << 20;  // all meshes: one sphere of the most segments
+inline constexpr std::size_t kMostObjects = 1000;
+inline constexpr std::size_t kMostLights = 1000;
+inline constexpr std::size_t kMostCameras = 1000;
+
+// The triangles of the object's mesh as the renderer builds it.
+std::int64_t TrianglesOf(const Object& o);
 
 }  // namespace state3d

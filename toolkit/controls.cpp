@@ -1,6 +1,8 @@
 #include "toolkit/controls.h"
 
 #include <QMovie>
+#include <QPainter>
+#include <QStyle>
 
 TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_NativeWindow);
@@ -43,6 +45,25 @@ void TImage::SetAnimation(const QString& path, bool stretch) {
     if (stretch && !size().isEmpty()) movie_->setScaledSize(size());
     setMovie(movie_);
     movie_->start();
+}
+
+TOutlinedLabel::TOutlinedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+// The text is drawn in black one pixel off in each of the eight directions,
+// then in its own colour on top; wrapping and alignment are the label's.
+void TOutlinedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    int flags = int(alignment());
+    if (wordWrap()) flags |= Qt::TextWordWrap;
+    QPalette outline = palette();
+    outline.setColor(QPalette::WindowText, Qt::black);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx || dy)
+                style()->drawItemText(&painter, area.translated(dx, dy), flags, outline, isEnabled(), text(),
+                                      QPalette::WindowText);
+    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), QPalette::WindowText);
 }
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {

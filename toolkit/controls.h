@@ -28,6 +28,16 @@ private:
     QMovie* movie_ = nullptr;
 };
 
+// A label whose text has a thin dark outline, so that white text stays
+// legible over a bright picture as well as over black.
+class TOutlinedLabel : public QLabel {
+public:
+    TOutlinedLabel(const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A push button with a click handler that receives the button as sender.
 class TButton : public QPushButton {
 public:

@@ -2,8 +2,11 @@
 //
 // Stands in for a hidden multi-line text control used as a store: a line read
 // past the end is the empty text. Loading accepts CR LF, LF and lone CR line
-// ends and survives any bytes and any size; saving writes every line followed by CR LF and
-// replaces the old file only once the new one is complete.
+// ends and survives any bytes and any size, and reads only a regular file
+// (or one a link leads to), never waiting on a FIFO. Saving writes every
+// line followed by CR LF and replaces the old file only once the new one is
+// complete, keeping its permission bits; a linked file is saved where the
+// link leads, but only if that is a regular file.
 #pragma once
 
 #include <QString>
@@ -21,6 +24,11 @@ public:
     int Count() const { return static_cast<int>(lines_.size()); }
     const QStringList& Lines() const { return lines_; }
     bool SaveToFile(const QString& path) const;  // false on any failure; the old file stays
+
+    // Removes what a save of this file that was cut off (the program
+    // killed) left beside it: a temporary "NAME.XXXXXX" of settings lines,
+    // long untouched.
+    static void RemoveStaleTemporaries(const QString& path);
 
 private:
     QStringList lines_;

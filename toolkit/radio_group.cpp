@@ -1,6 +1,7 @@
 #include "toolkit/radio_group.h"
 
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
@@ -39,18 +40,40 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
     layoutButtons();
 }
 
-// Items fill the columns top to bottom, each column as wide as the next; the
-// rows share the height below the caption.
+// The width an item needs to show its whole caption: the round mark, the
+// gap after it and the text.
+int TRadioGroup::ItemWidthNeeded(int index) const {
+    const QRadioButton* b = buttons_.at(index);
+    return b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+           b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b) +
+           b->fontMetrics().horizontalAdvance(b->text()) + 2;
+}
+
+// Items fill the columns top to bottom and the rows share the height below
+// the caption. The columns are equally wide; when a caption would not fit
+// its column that way, each column is as wide as its widest item and the
+// room left over is shared out evenly.
 void TRadioGroup::layoutButtons() {
     const int count = ItemCount();
     if (count == 0) return;
     const int rows = (count + columns_ - 1) / columns_;
     const int top = 14, left = 4, bottom = 2;
-    const int columnWidth = std::max(1, (width() - left) / columns_);
+    const int room = std::max(1, width() - left);
+    std::vector<int> widths(columns_, room / columns_), needed(columns_, 0);
+    for (int i = 0; i < count; ++i) needed[i / rows] = std::max(needed[i / rows], ItemWidthNeeded(i));
+    bool tooNarrow = false;
+    for (int c = 0; c < columns_; ++c) tooNarrow |= needed[c] > widths[c];
+    if (tooNarrow) {
+        int sum = 0;
+        for (int n : needed) sum += n;
+        const int spare = std::max(0, room - sum) / columns_;
+        for (int c = 0; c < columns_; ++c) widths[c] = needed[c] + spare;
+    }
     const int rowHeight = std::max(1, (height() - top - bottom) / rows);
-    for (int i = 0; i < count; ++i) {
-        const int column = i / rows, row = i % rows;
-        buttons_[i]->setGeometry(left + column * columnWidth, top + row * rowHeight, columnWidth,
-                                 std::min(rowHeight, 17));
+    int x = left;
+    for (int c = 0; c < columns_; ++c) {
+        for (int row = 0; row < rows && c * rows + row < count; ++row)
+            buttons_[c * rows + row]->setGeometry(x, top + row * rowHeight, widths[c], std::min(rowHeight, 17));
+        x += widths[c];
     }
 }

@@ -24,6 +24,8 @@ public:
 
     std::function<void(QObject* sender)> OnClick;
 
+    int ItemWidthNeeded(int index) const;  // the width that shows the item's whole caption
+
 private:
     void layoutButtons();
     void resizeEvent(QResizeEvent* event) override;

@@ -285,40 +285,23 @@ void FramePresenter::ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer,
 }
 
 // The frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit
-// xRGB, rows top-down), stretched to its size by taking the nearest pixel:
-// a row used twice is copied, not worked out again.
+// xRGB, rows top-down), stretched smoothly to its size, so that edges and
+// stars do not turn into blocks; the painter turns the bytes round as it
+// reads them.
 void FramePresenter::ScaleInto(QImage& image) {
-    const int sw = readBackSize_.width(), sh = readBackSize_.height();
-    const int dw = image.width(), dh = image.height();
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-    if (static_cast<int>(columns_.size()) != dw || columnsFrom_ != sw) {
-        columns_.resize(static_cast<size_t>(dw));
-        for (int x = 0; x < dw; ++x) columns_[static_cast<size_t>(x)] = static_cast<int>((static_cast<long>(x) * sw + sw / 2) / dw);
-        for (int& c : columns_) c = std::min(c, sw - 1);
-        columnsFrom_ = sw;
-    }
-    int previous = -1;
-    for (int y = 0; y < dh; ++y) {
-        const int sy = sh - 1 - std::min(static_cast<int>((static_cast<long>(y) * sh + sh / 2) / dh), sh - 1);
-        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        if (sy == previous) {
-            std::memcpy(out, image.constScanLine(y - 1), static_cast<size_t>(dw) * 4);
-            continue;
-        }
-        const std::uint32_t* in = readBack_.data() + static_cast<size_t>(sy) * static_cast<size_t>(sw);
-        for (int x = 0; x < dw; ++x) {
-            const std::uint32_t p = in[columns_[static_cast<size_t>(x)]];  // 0xAABBGGRR
-            out[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-        }
-        previous = sy;
-    }
+    const QImage frame(reinterpret_cast<const uchar*>(readBack_.data()), readBackSize_.width(), readBackSize_.height(),
+                       readBackSize_.width() * 4, QImage::Format_RGBA8888);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.save();
+    // OpenGL's rows run bottom-up: the picture is painted upside down.
+    painter.translate(0, image.height());
+    painter.scale(1, -1);
+    painter.drawImage(image.rect(), frame);
+    painter.restore();
     if (stats::MarkFrames())
-        ForEachMarkCell(image.size(), [&image](QRect cell, bool on) {
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x)
-                    if (image.rect().contains(x, y))
-                        reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = on ? 0xffffffffu : 0xff000000u;
-        });
+        ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
 }
 
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,

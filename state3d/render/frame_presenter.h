@@ -144,12 +144,9 @@ private:
     bool glShows_ = false;  // OpenGL scales the frame into the window (else it is read back and painted)
     std::vector<Buffer> pool_;
     int drawing_ = -1, lastDrawn_ = -1;
-    // The frame read back (rows bottom-up) and what stretching it needs, on
-    // whichever thread shows.
+    // The frame read back (RGBA, rows bottom-up), on whichever thread shows.
     std::vector<std::uint32_t> readBack_;
     QSize readBackSize_;
-    std::vector<int> columns_;
-    int columnsFrom_ = 0;
     QImage canvas_;  // the GUI thread's stretched frame
 
     // Shared with the presenter's thread, under lock_.

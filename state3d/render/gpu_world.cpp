@@ -1,12 +1,13 @@
 #include "state3d/render/gpu_world.h"
 
 #include "state3d/render/meshes.h"
+#include "state3d/render/texture_file.h"
 #include "state3d/stats.h"
 
-#include <QDir>
 #include <QImage>
-#include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace state3d::render {
@@ -56,6 +57,10 @@ GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
     gl.glEnableVertexAttribArray(1);
     gl.glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, brightness)));
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, size)));
+    gl.glEnableVertexAttribArray(3);
+    gl.glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, color)));
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(stars.size());
     return gpu;
@@ -88,7 +93,90 @@ GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
     return id;
 }
 
+GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
+    static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GpuMesh gpu;
+    gl.glGenVertexArrays(1, &gpu.vao);
+    gl.glBindVertexArray(gpu.vao);
+    gl.glGenBuffers(1, &gpu.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
+    stats::Made(GlKind::VertexArray);
+    stats::Made(GlKind::Buffer);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl.glBindVertexArray(0);
+    gpu.indexCount = 4;
+    return gpu;
+}
+
+// A corona of the engine's own where the world names no picture: a soft
+// light that falls off away from the limb, with faint streamers. Its middle,
+// where the disc goes, is dark; the picture's half width is kCoronaSpan disc
+// radii, as a corona picture in the texture folder must be drawn.
+QImage ProceduralCorona() {
+    constexpr int kSide = 256;
+    QImage image(kSide, kSide, QImage::Format_RGBA8888);
+    const double half = kSide / 2.0, discRadius = half / kCoronaSpan;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const double dx = x + 0.5 - half, dy = y + 0.5 - half;
+            const double s = std::hypot(dx, dy) / discRadius;
+            const double angle = std::atan2(dy, dx);
+            const double streamers = 0.75 + 0.25 * std::pow(std::abs(std::cos(angle * 2.0 + 0.4)), 3.0) +
+                                     0.08 * std::sin(angle * 23.0) + 0.05 * std::sin(angle * 41.0 + 1.3);
+            const double edge = std::clamp((half - std::hypot(dx, dy)) / (half * 0.25), 0.0, 1.0);
+            const double v = s < 1 ? 0 : 0.95 * std::exp(-2.6 * (s - 1)) * streamers * edge;
+            const int level = std::clamp(static_cast<int>(v * 255), 0, 255);
+            image.setPixelColor(x, y, QColor(level, level * 236 / 255, level * 205 / 255));
+        }
+    return image;
+}
+
 }  // namespace
+
+void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder,
+                          std::string& log) {
+    if (sun.follows == 0) return;
+    sunQuad_ = UploadQuad(gl);
+    QImage picture;
+    if (!sun.texture.empty()) {
+        TextureRead read = ReadTexture(folder, sun.texture, textureBudget_);
+        picture = std::move(read.image);
+        if (picture.isNull())
+            log += "sun texture " + sun.texture + " " + read.error + "; the engine draws its own corona\n";
+    }
+    if (picture.isNull()) picture = ProceduralCorona();
+    sunCorona_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
+    // Nothing lies beyond the picture's edge: no wrapping round.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The catalogue's stars where the world has them, else the made-up field;
+// the backdrop picture on a sphere round the eye.
+void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder,
+                          std::string& log) {
+    const Sky& sky = scene.TheSky();
+    if (!sky.stars.empty()) {
+        std::vector<CatalogueEntry> entries;
+        entries.reserve(sky.stars.size());
+        for (const SkyStar& s : sky.stars)
+            entries.push_back({{s.direction[0], s.direction[1], s.direction[2]}, s.magnitude, s.colorIndex});
+        stars_ = UploadStars(gl, MakeCatalogueStars(entries));
+    } else {
+        stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    }
+    if (sky.backdrop.empty()) return;
+    const TextureRead read = ReadTexture(folder, sky.backdrop, textureBudget_);
+    const QImage& picture = read.image;
+    if (picture.isNull()) {
+        log += "sky backdrop " + sky.backdrop + " " + read.error + "; the sky is drawn without it\n";
+        return;
+    }
+    backdropTexture_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
+    backdrop_ = Upload(gl, MakeSphere(1.0f, 48));
+}
 
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
                        std::string& log) {
@@ -102,7 +190,8 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std:
         triangles_ += static_cast<int>(mesh.indices.size() / 3);
         objectTextures_[object.handle] = LoadTexture(gl, textureFolder, object.texture, log);
     }
-    stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
+    PrepareSky(gl, scene, textureFolder, log);
+    PrepareSun(gl, scene.Sun(), textureFolder, log);
     gl.glFinish();  // let the uploads complete now rather than in the first frame
 }
 
@@ -110,16 +199,15 @@ GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folde
                              std::string& log) {
     if (file.empty()) return FallbackTexture(gl);
     if (auto found = textureFiles_.find(file); found != textureFiles_.end()) return found->second;
-    const QString path = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(file));
-    QImageReader reader(path);
-    QImage image = reader.read();
+    // Only a file inside the folder, within the limits of a map and of the
+    // world; anything else is drawn grey.
+    const TextureRead read = ReadTexture(folder, file, textureBudget_);
     GLuint id;
-    if (image.isNull()) {
-        log += "texture " + file + " could not be read (" + reader.errorString().toStdString() +
-               "); a plain grey texture stands in\n";
+    if (read.image.isNull()) {
+        log += "texture " + file + " " + read.error + "; a plain grey texture stands in\n";
         id = FallbackTexture(gl);
     } else {
-        id = MakeTexture(gl, image.convertToFormat(QImage::Format_RGBA8888));
+        id = MakeTexture(gl, read.image);
     }
     textureFiles_[file] = id;
     return id;
@@ -137,6 +225,18 @@ GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
 void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
     Delete(gl, stars_);
+    Delete(gl, sunQuad_);
+    Delete(gl, backdrop_);
+    if (backdropTexture_) {
+        gl.glDeleteTextures(1, &backdropTexture_);
+        stats::Freed(GlKind::Texture);
+        backdropTexture_ = 0;
+    }
+    if (sunCorona_) {
+        gl.glDeleteTextures(1, &sunCorona_);
+        stats::Freed(GlKind::Texture);
+        sunCorona_ = 0;
+    }
     for (auto& [file, id] : textureFiles_)
         if (id != fallback_) {
             gl.glDeleteTextures(1, &id);
@@ -151,6 +251,7 @@ void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
     textureFiles_.clear();
     fallback_ = 0;
     triangles_ = 0;
+    textureBudget_ = {};
 }
 
 const GpuMesh* GpuWorld::MeshOf(Handle object) const {

@@ -4,6 +4,7 @@
 // wait for a first use. Objects that share a texture file share its texture.
 #pragma once
 
+#include "state3d/render/texture_file.h"
 #include "state3d/scene.h"
 
 #include <QOpenGLExtraFunctions>
@@ -28,6 +29,13 @@ public:
     const GpuMesh* MeshOf(Handle object) const;
     GLuint TextureOf(Handle object) const;
     const GpuMesh& Stars() const { return stars_; }
+    // The Sun's square (four corners for a triangle strip) and corona
+    // picture; both 0 when the world has no Sun.
+    const GpuMesh& SunQuad() const { return sunQuad_; }
+    GLuint SunCorona() const { return sunCorona_; }
+    // The sky's backdrop: a unit sphere and its picture; 0 without one.
+    const GpuMesh& Backdrop() const { return backdrop_; }
+    GLuint BackdropTexture() const { return backdropTexture_; }
     int TriangleCount() const { return triangles_; }
 
     // Texture detail: 0 uses the full maps, 1 starts one mip level lower.
@@ -38,13 +46,20 @@ private:
     GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
                        std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
+    void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder, std::string& log);
+    void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder, std::string& log);
 
     std::map<Handle, GpuMesh> meshes_;
     std::map<Handle, GLuint> objectTextures_;
     std::map<std::string, GLuint> textureFiles_;
     GLuint fallback_ = 0;
     GpuMesh stars_;
+    GpuMesh sunQuad_;
+    GpuMesh backdrop_;
+    GLuint backdropTexture_ = 0;
+    GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
     int triangles_ = 0;
+    TextureBudget textureBudget_;  // the pixels of the world's maps so far
 };
 
 }  // namespace state3d::render

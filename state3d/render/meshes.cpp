@@ -69,8 +69,51 @@ std::vector<Star> MakeStars(int count, std::uint32_t seed) {
         const double b = 0.25 + 0.75 * std::pow(unit(random), 3.0);
         stars.push_back({{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
                           static_cast<float>(z)},
-                         static_cast<float>(b)});
+                         static_cast<float>(b),
+                         b > 0.8 ? 2.6f : 1.8f,
+                         {1, 1, 1}});
     }
+    return stars;
+}
+
+}  // namespace state3d::render
+
+namespace state3d::render {
+
+Star CatalogueStar(const CatalogueEntry& e) {
+    // What the eye makes of a star's light: much less than its flux. A
+    // magnitude-6.5 star is the faintest that shows; magnitude 1 is at full
+    // brightness, and brighter stars grow instead.
+    const double flux = std::pow(10.0, -0.4 * (e.magnitude - 6.5));
+    const double seen = 0.13 * std::pow(flux, 0.36);
+    const float brightness = static_cast<float>(std::clamp(seen, 0.08, 1.0));
+    const float size = static_cast<float>(std::clamp(2.0 + 0.8 * std::log(std::max(seen, 0.3) / 0.3) +
+                                                         1.2 * std::log(std::max(seen, 1.0)),
+                                                     2.0, 7.0));
+    // B-V to a colour, between a few anchor colours.
+    struct Anchor {
+        float index, r, g, b;
+    };
+    static constexpr Anchor kAnchors[] = {{-0.35f, 0.62f, 0.72f, 1.0f}, {0.0f, 0.80f, 0.87f, 1.0f},
+                                          {0.35f, 1.0f, 0.98f, 0.95f},  {0.65f, 1.0f, 0.92f, 0.78f},
+                                          {1.0f, 1.0f, 0.82f, 0.60f},   {1.5f, 1.0f, 0.70f, 0.44f},
+                                          {2.2f, 1.0f, 0.58f, 0.34f}};
+    const float bv = std::clamp(e.colorIndex, kAnchors[0].index, kAnchors[6].index);
+    int i = 0;
+    while (i < 5 && bv > kAnchors[i + 1].index) ++i;
+    const Anchor& a = kAnchors[i];
+    const Anchor& b = kAnchors[i + 1];
+    const float t = (bv - a.index) / (b.index - a.index);
+    return {{e.direction[0], e.direction[1], e.direction[2]},
+            brightness,
+            size,
+            {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}};
+}
+
+std::vector<Star> MakeCatalogueStars(const std::vector<CatalogueEntry>& entries) {
+    std::vector<Star> stars;
+    stars.reserve(entries.size());
+    for (const CatalogueEntry& e : entries) stars.push_back(CatalogueStar(e));
     return stars;
 }
 

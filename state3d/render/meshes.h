@@ -30,10 +30,26 @@ Mesh MakeRing(float innerRadius, float outerRadius, int segments);
 
 struct Star {
     float direction[3];  // unit vector
-    float brightness;    // 0..1
+    float brightness;    // 0..1, of the middle of its point
+    float size;          // diameter of its point in pixels
+    float color[3];      // 0..1 each
 };
+
+// A corona picture's half width in disc radii: the disc covers the middle
+// 3/8 of the picture's width.
+inline constexpr double kCoronaSpan = 8.0 / 3.0;
 
 // The same seed always gives the same sky.
 std::vector<Star> MakeStars(int count, std::uint32_t seed);
+
+// Catalogue stars: brightness and size from the magnitude, the colour from
+// B-V (blue-white below 0, white near 0.3, orange and red above 1).
+struct CatalogueEntry {
+    float direction[3];
+    float magnitude;
+    float colorIndex;
+};
+std::vector<Star> MakeCatalogueStars(const std::vector<CatalogueEntry>& entries);
+Star CatalogueStar(const CatalogueEntry& entry);
 
 }  // namespace state3d::render

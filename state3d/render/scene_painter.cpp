@@ -1,16 +1,18 @@
 #include "state3d/render/scene_painter.h"
 
 #include "state3d/render/frame_math.h"
+#include "state3d/render/meshes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace state3d::render {
 
 namespace {
 
-// The night side is not quite black, so a body's outline still shows.
-constexpr float kAmbient = 0.04f;
+// The night side is dim, not black: a body's shape and map still show.
+constexpr float kAmbient = 0.10f;
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
@@ -22,8 +24,9 @@ struct Item {
 
 bool IsTransparent(const Object& o) { return o.opacity < 1.0 || o.kind == ObjectKind::Ring; }
 
+// `pixelAt1`: one pixel of the frame, in eye units at distance 1.
 void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-              const Mat4& view, const Mat4& projection, const Item& item, double haze) {
+              const Mat4& view, const Mat4& projection, const Item& item, double haze, double pixelAt1) {
     const Object& o = *item.object;
     const SurfaceUniforms& u = shaders.SurfaceLocations();
     QOpenGLShaderProgram& program = shaders.Surface();
@@ -41,7 +44,7 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     if (!o.emissive)
         for (const Light* light : scene.LightsOn(o.handle)) {
             if (count == kMaxLights) break;
-            const Vec3 p = TransformPoint(view, light->position);
+            const Vec3 p = TransformPoint(view, scene.LightPosition(*light));
             const float at[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
             const float c[3] = {static_cast<float>(light->color.x), static_cast<float>(light->color.y),
                                 static_cast<float>(light->color.z)};
@@ -56,12 +59,114 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     program.setUniformValue(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
     program.setUniformValue(u.twoSided, o.kind == ObjectKind::Ring);
     const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
-    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze : 0.0));
+    program.setUniformValue(u.layer, atmosphere);
+    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze * 1.6 : 0.0));
+    // A solid globe's outline is worked out from the true sphere.
+    const bool globe = o.kind == ObjectKind::Sphere && !atmosphere;
+    program.setUniformValue(u.globeRadius, static_cast<float>(globe ? o.RenderedRadius() : 0.0));
+    program.setUniformValue(u.globeCentre, static_cast<float>(item.modelView[12]),
+                            static_cast<float>(item.modelView[13]), static_cast<float>(item.modelView[14]));
+    program.setUniformValue(u.pixelAt1, static_cast<float>(pixelAt1));
     gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
 
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
     gl.glBindVertexArray(item.mesh->vao);
     gl.glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+// The Sun's disc keeps the size of a ball of its radius, seen from where
+// the camera is, within two bounds: from very close it is never drawn wider
+// than this share of its distance (about 6 degrees across the middle), and
+// from far away its disc and glow keep a few pixels, so it never shrinks to
+// nothing.
+constexpr double kSunMostTangent = 0.1;
+constexpr double kSunLeastDiscPixels = 1.5;
+constexpr double kSunLeastGlowPixels = 7.0;
+
+struct SunPlacement {
+    bool shown = false;
+    Vec3 centre;          // eye space
+    double radius = 0;    // disc radius, eye units
+    double glow = 1;      // square half size in disc radii
+    double pixel = 0.01;  // one pixel of the frame, in disc radii
+    double distance = 0;
+};
+
+SunPlacement PlaceSun(const Scene& scene, const Mat4& view, double zoom, double aspect, int height) {
+    SunPlacement p;
+    const SunLook& sun = scene.Sun();
+    const Object* followed = scene.FindObject(sun.follows);
+    if (followed == nullptr) return p;
+    p.centre = TransformPoint(view, followed->position);
+    p.distance = p.centre.Length();
+    if (p.distance <= 0) return p;
+    const double scale = std::max({std::abs(followed->scale.x), std::abs(followed->scale.y),
+                                   std::abs(followed->scale.z)});
+    const double tanY = std::tan(Radians(std::clamp(zoom, 1.0, 170.0)) / 2) / aspect;
+    const double pixelsPerUnit = height / (2 * p.distance * tanY);
+    p.radius = std::min(sun.radius * scale, p.distance * kSunMostTangent);
+    p.radius = std::max(p.radius, kSunLeastDiscPixels / pixelsPerUnit);
+    const double discPixels = p.radius * pixelsPerUnit;
+    p.glow = std::max(sun.glow, kSunLeastGlowPixels / discPixels);
+    p.pixel = 1.0 / discPixels;
+    p.shown = SphereInView(p.centre, p.radius * p.glow, zoom, aspect);
+    return p;
+}
+
+void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
+             const Mat4& projection, const SunPlacement& p) {
+    const SunUniforms& u = shaders.SunLocations();
+    QOpenGLShaderProgram& program = shaders.Sun();
+    program.bind();
+    const Mat4f proj = ToFloat(projection);
+    gl.glUniformMatrix4fv(u.projection, 1, GL_FALSE, proj.data());
+    const float centre[3] = {static_cast<float>(p.centre.x), static_cast<float>(p.centre.y),
+                             static_cast<float>(p.centre.z)};
+    gl.glUniform3fv(u.centre, 1, centre);
+    program.setUniformValue(u.size, static_cast<float>(p.radius * p.glow));
+    program.setUniformValue(u.glow, static_cast<float>(p.glow));
+    program.setUniformValue(u.pixel, static_cast<float>(std::clamp(p.pixel, 1e-4, 1.0)));
+    const Vec3& c = scene.Sun().color;
+    program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
+    program.setUniformValue(u.corona, 0);
+    program.setUniformValue(u.coronaSpan, static_cast<float>(kCoronaSpan));
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, world.SunCorona());
+    gl.glBindVertexArray(world.SunQuad().vao);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    // The disc hides what lies behind it and keeps it hidden from layers drawn later ...
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glDepthMask(GL_TRUE);
+    program.setUniformValue(u.part, 0);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // ... its corona and glare only add light.
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glDepthMask(GL_FALSE);
+    program.setUniformValue(u.part, 1);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// The backdrop's sphere has its poles on its local x axis (north at -x) and
+// its map's left edge at local +z; the sky's north is the world's +z and its
+// map starts at the world's +x.
+void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
+    constexpr float kBrightness = 0.35f;
+    Mat4 turn{};
+    turn[2] = -1;  // local x → world -z
+    turn[5] = 1;   // local y → world y
+    turn[8] = 1;   // local z → world x
+    turn[15] = 1;
+    const Mat4f matrix = ToFloat(Multiply(sky, turn));
+    const auto& u = shaders.BackdropLocations();
+    shaders.Backdrop().bind();
+    gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());
+    shaders.Backdrop().setUniformValue(u[1], 0);
+    shaders.Backdrop().setUniformValue(u[2], kBrightness);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
+    gl.glBindVertexArray(world.Backdrop().vao);
+    gl.glDrawElements(GL_TRIANGLES, world.Backdrop().indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace
@@ -91,49 +196,76 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         Item item{&o, mesh, Multiply(view, o.ModelMatrix()), centre.Length()};
         (IsTransparent(o) ? transparent : opaque).push_back(item);
     }
+    const SunPlacement sun = world.SunQuad().vao ? PlaceSun(scene, view, camera.zoom, aspect, h) : SunPlacement{};
+    if (sun.shown) fitter.Add(sun.centre, sun.radius * sun.glow);
     const DepthRange range = fitter.Range();
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
-
-    // Stars first, behind everything: the view's rotation only.
-    Mat4 rotation = view;
-    rotation[12] = rotation[13] = rotation[14] = 0;
-    const Mat4f starsMatrix = ToFloat(Multiply(projection, rotation));
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_BLEND);
-    gl.glEnable(GL_PROGRAM_POINT_SIZE);
-    shaders.Stars().bind();
-    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
-    gl.glBindVertexArray(world.Stars().vao);
-    gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
+    const double pixelAt1 = 2 * std::tan(Radians(std::clamp(camera.zoom, 1.0, 170.0)) / 2) / aspect / h;
 
     PaintCounts counts;
     shaders.Surface().bind();
     shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
     gl.glActiveTexture(GL_TEXTURE0);
+    // Far to near, blended: a globe's soft outline lies over what is behind it.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glEnable(GL_CULL_FACE);
     gl.glCullFace(GL_BACK);
     for (const Item& item : opaque) {
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
+        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
 
-    // Layers that let the body behind them show through: far to near, read
-    // the depth of the bodies but leave it alone.
+    // The sky behind the bodies, with the view's rotation only: drawn after
+    // them at the far end of the depth range, so that no pixel a body
+    // covers is worked out for it.
+    Mat4 rotation = view;
+    rotation[12] = rotation[13] = rotation[14] = 0;
+    const Mat4 sky = Multiply(projection, rotation);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_DEPTH_CLAMP);  // the sky lies on the far plane, where only empty pixels are
+    if (world.Backdrop().vao) DrawBackdrop(gl, shaders, world, sky);
+    // The stars add their light to the backdrop's.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glEnable(GL_PROGRAM_POINT_SIZE);
+    shaders.Stars().bind();
+    const Mat4f starsMatrix = ToFloat(sky);
+    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
+    shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
+    gl.glBindVertexArray(world.Stars().vao);
+    gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_CLAMP);
+    shaders.Surface().bind();
+
+    // Layers that let the body behind them show through, and the Sun: far
+    // to near, read the depth of the bodies but leave it alone.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glDepthMask(GL_FALSE);
+    bool sunDrawn = !sun.shown;
+    const auto drawSun = [&] {
+        DrawSun(gl, shaders, world, scene, projection, sun);
+        shaders.Surface().bind();
+        sunDrawn = true;
+    };
     for (const Item& item : transparent) {
+        if (!sunDrawn && item.distance < sun.distance) drawSun();
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layers' colours come premultiplied
+        gl.glDepthMask(GL_FALSE);
         if (item.object->kind == ObjectKind::Ring)
             gl.glDisable(GL_CULL_FACE);
         else
             gl.glEnable(GL_CULL_FACE);
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
+        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
+    if (!sunDrawn) drawSun();
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glBindVertexArray(0);
@@ -164,14 +296,25 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         light.boundObject = placed.handle;
         single.AddLight(light);
         const bool blended = IsTransparent(o);
-        if (blended) {
-            gl.glEnable(GL_BLEND);
-            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.glDepthMask(blended ? GL_FALSE : GL_TRUE);
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);
         const Item item{&placed, mesh, Multiply(view, placed.ModelMatrix()), 3 * r};
-        DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5);
+        DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5, 2.0 / 64);
+        gl.glDepthMask(GL_TRUE);
+        gl.glDisable(GL_BLEND);
+    }
+    // The Sun's two parts, in front of the eye.
+    if (world.SunQuad().vao) {
+        SunPlacement sun;
+        sun.shown = true;
+        sun.centre = {0, 0, -10};
+        sun.radius = 1;
+        sun.glow = 3;
+        sun.pixel = 0.05;
+        sun.distance = 10;
+        DrawSun(gl, shaders, world, scene, Perspective(90, 1, 1, 100), sun);
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
     }

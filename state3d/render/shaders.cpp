@@ -9,8 +9,18 @@ namespace {
 // Lighting is worked out per vertex: a software renderer spends most of a
 // frame on its pixels, and the spheres are fine enough for smooth shading.
 // No light: the texture at full brightness. Lights: diffuse from each
-// light's place, so the far side goes dark. A flat ring is lit on both faces
-// and never goes black edge-on. Haze brightens the rim of atmosphere layers.
+// light's place, so the far side goes dark, but never black: the night side
+// keeps a faint light (uAmbient), as earthshine and scattered light show a
+// body's shape and map. A flat ring is lit on both faces and never goes
+// black edge-on.
+//
+// The outline of a globe is softened over its last pixel. An atmosphere or
+// cloud layer (uLayer) thins out towards its own outline,
+// so its edge melts into the body's instead of drawing a second, grey edge
+// round it; haze adds a soft glow that brightens towards the limb on the lit
+// side and is never darker than what lies behind it. Colours come out
+// premultiplied by their coverage, with a touch of noise that keeps smooth
+// dark gradients from breaking into bands.
 const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,9 +33,9 @@ uniform vec3 uLightPosition[4];
 uniform vec3 uLightColor[4];
 uniform float uAmbient;
 uniform bool uTwoSided;
-uniform float uHaze;
 out vec3 vLight;
-out float vGlow;
+out vec3 vNormal;
+out vec3 vEye;
 out vec2 vUv;
 void main() {
     vec3 eyePosition = (uModelView * vec4(aPosition, 1.0)).xyz;
@@ -39,11 +49,11 @@ void main() {
             light += uLightColor[i] * d;
         }
         // The day side as the light falls; the night side faintly visible.
-        light = clamp(light, vec3(uAmbient), vec3(1.0));
+        light = clamp(light + vec3(uAmbient) * (1.0 - clamp(light, 0.0, 1.0)), vec3(0.0), vec3(1.0));
     }
     vLight = light;
-    float rim = 1.0 - abs(dot(n, normalize(-eyePosition)));
-    vGlow = uHaze * rim * rim * rim;
+    vNormal = n;
+    vEye = eyePosition;
     vUv = aUv;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
@@ -51,41 +61,149 @@ void main() {
 
 const char* kSurfaceFragment = R"(#version 330 core
 in vec3 vLight;
-in float vGlow;
+in vec3 vNormal;
+in vec3 vEye;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform float uOpacity;
+uniform bool uTwoSided;
+uniform bool uLayer;
+uniform float uGlobeRadius;
+uniform vec3 uGlobeCentre;
+uniform float uPixelAt1;
+uniform float uHaze;
 uniform vec3 uHazeColor;
 out vec4 fragColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
     vec3 color = texel.rgb * vLight;
     float alpha = texel.a * uOpacity;
-    // The glow lies over the layer: the two combined as one.
-    float both = vGlow + alpha * (1.0 - vGlow);
-    if (both > 0.0) color = (uHazeColor * vLight * vGlow + color * alpha * (1.0 - vGlow)) / both;
-    fragColor = vec4(color, both);
+    vec3 glow = vec3(0.0);
+    float facing = abs(dot(normalize(vNormal), normalize(-vEye)));
+    // A globe's last pixel inside its outline is covered only as far as the
+    // ray through it passes inside the true sphere, in pixels: a soft edge
+    // one pixel wide instead of stair-steps, at no second drawing.
+    float edge = 1.0;
+    if (uGlobeRadius > 0.0) {
+        vec3 ray = normalize(vEye);
+        float along = dot(uGlobeCentre, ray);
+        float miss = length(uGlobeCentre - along * ray);
+        edge = clamp((uGlobeRadius - miss) / (uPixelAt1 * along), 0.0, 1.0);
+    }
+    if (uLayer) {
+        alpha *= smoothstep(0.02, 0.22, facing);
+        float rim = 1.0 - facing;
+        glow = uHazeColor * vLight * (uHaze * rim * rim * rim * smoothstep(0.0, 0.12, facing));
+    }
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    // Colours come premultiplied by what they cover; an opaque body ignores
+    // its map's alpha.
+    float cover = ((uLayer || uTwoSided) ? alpha : 1.0) * edge;
+    fragColor = vec4(color * cover + glow * edge + vec3(noise / 255.0) * cover, cover);
 }
 )";
 
-// Stars lie at infinity: only the view's rotation moves them.
+// Stars lie at infinity: only the view's rotation moves them. Each is a
+// small round point, brightest in its middle and soft at its edge, added to
+// the sky behind it; uPointScale grows the points with the frame, so that a
+// star keeps its size on the screen whatever the render size.
 const char* kStarsVertex = R"(#version 330 core
 layout(location = 0) in vec3 aDirection;
 layout(location = 1) in float aBrightness;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec3 aColor;
 uniform mat4 uProjectionRotation;
-out float vBrightness;
+uniform float uPointScale;
+out vec3 vColor;
 void main() {
-    vBrightness = aBrightness;
-    gl_PointSize = aBrightness > 0.8 ? 2.0 : 1.0;
+    float size = max(aSize * uPointScale, 2.0);
+    // A point drawn smaller than it is wide keeps its light.
+    vColor = aColor * aBrightness * min(1.6, (aSize * uPointScale + 0.5) / size * 1.6);
+    gl_PointSize = size + 1.0;
     gl_Position = uProjectionRotation * vec4(aDirection, 0.0);
-    gl_Position.z = gl_Position.w * 0.999;
+    gl_Position.z = gl_Position.w * 1.001;  // beyond everything; depth clamping keeps it at the far end
 }
 )";
 
 const char* kStarsFragment = R"(#version 330 core
-in float vBrightness;
+in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vec3(vBrightness), 1.0); }
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    float d = dot(p, p);
+    float a = exp(-2.5 * d) * (1.0 - smoothstep(0.6, 1.0, d));
+    fragColor = vec4(vColor * a, 1.0);
+}
+)";
+
+// The sky's backdrop (the Milky Way): a picture on a sphere at infinity,
+// faint, under the stars.
+const char* kBackdropVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uProjectionRotation;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uProjectionRotation * vec4(aPosition, 0.0);
+    gl_Position.z = gl_Position.w * 1.001;
+}
+)";
+
+const char* kBackdropFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uBrightness;
+out vec4 fragColor;
+// The picture's faint overall glow is taken off, so that empty sky stays black.
+void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(0.03), vec3(0.0)) * uBrightness, 1.0); }
+)";
+
+// The Sun: a square facing the camera, drawn in two parts. The disc (part 0)
+// is opaque, darker and redder towards its limb as the real Sun is, with an
+// edge one pixel soft, and writes depth so that what lies behind it stays
+// hidden. The corona and glare (part 1) are added to what is there: the
+// corona picture (its middle dark where the disc goes) and a glow that falls
+// off away from the limb, faded out before the square's edge.
+const char* kSunVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uProjection;
+uniform vec3 uCentre;
+uniform float uSize;
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner;
+    gl_Position = uProjection * vec4(uCentre + vec3(aCorner * uSize, 0.0), 1.0);
+}
+)";
+
+const char* kSunFragment = R"(#version 330 core
+in vec2 vCorner;
+uniform float uGlow;
+uniform float uPixel;
+uniform vec3 uColor;
+uniform sampler2D uCorona;
+uniform float uCoronaSpan;
+uniform int uPart;
+out vec4 fragColor;
+void main() {
+    float s = length(vCorner) * uGlow;  // distance from the centre in disc radii
+    if (uPart == 0) {
+        if (s > 1.0 + uPixel) discard;
+        float mu = sqrt(max(0.0, 1.0 - min(s * s, 1.0)));
+        vec3 limb = vec3(0.22, 0.33, 0.52);
+        vec3 c = uColor * (vec3(1.0) - limb * (1.0 - mu));
+        float a = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
+        fragColor = vec4(c * a, a);
+    } else {
+        if (s < 1.0 - uPixel) discard;
+        vec2 uv = 0.5 + 0.5 * vCorner * (uGlow / uCoronaSpan);
+        vec3 corona = texture(uCorona, uv).rgb;
+        float glare = 0.5 * exp(-4.0 * (s - 1.0)) + 0.10 / (s * s);
+        float fade = 1.0 - smoothstep(0.55 * uGlow, uGlow, s);
+        fragColor = vec4((0.85 * corona + glare * uColor) * fade, 0.0);
+    }
+}
 )";
 
 std::unique_ptr<QOpenGLShaderProgram> Link(const char* vertex, const char* fragment, QString& error) {
@@ -105,6 +223,8 @@ bool Shaders::Build(QString& error) {
     if (Ready()) return true;
     surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
     stars_ = Link(kStarsVertex, kStarsFragment, error);
+    sun_ = Link(kSunVertex, kSunFragment, error);
+    backdrop_ = Link(kBackdropVertex, kBackdropFragment, error);
     if (!Ready()) {
         Release();
         return false;
@@ -115,16 +235,30 @@ bool Shaders::Build(QString& error) {
                         s.uniformLocation("uLightCount"),   s.uniformLocation("uLightPosition"),
                         s.uniformLocation("uLightColor"),   s.uniformLocation("uAmbient"),
                         s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
-                        s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor")};
+                        s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor"),
+                        s.uniformLocation("uLayer"),
+                        s.uniformLocation("uGlobeRadius"),  s.uniformLocation("uGlobeCentre"),
+                        s.uniformLocation("uPixelAt1")};
     starsProjection_ = stars_->uniformLocation("uProjectionRotation");
+    starsPointScale_ = stars_->uniformLocation("uPointScale");
+    backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
+                         backdrop_->uniformLocation("uBrightness")};
+    auto& u = *sun_;
+    sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),  u.uniformLocation("uSize"),
+                    u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),   u.uniformLocation("uColor"),
+                    u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan"), u.uniformLocation("uPart")};
     return true;
 }
 
 void Shaders::Release() {
     if (surface_) stats::Freed(stats::GlKind::Program);
     if (stars_) stats::Freed(stats::GlKind::Program);
+    if (sun_) stats::Freed(stats::GlKind::Program);
+    if (backdrop_) stats::Freed(stats::GlKind::Program);
+    backdrop_.reset();
     surface_.reset();
     stars_.reset();
+    sun_.reset();
 }
 
 }  // namespace state3d::render

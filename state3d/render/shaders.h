@@ -1,8 +1,9 @@
-// The renderer's two shader programs: textured, lit surfaces and stars.
+// The renderer's shader programs: textured, lit surfaces, stars and the Sun.
 #pragma once
 
 #include <QOpenGLShaderProgram>
 
+#include <array>
 #include <memory>
 
 namespace state3d::render {
@@ -12,24 +13,38 @@ inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 struct SurfaceUniforms {
     int mvp, modelView, normalMatrix, texture;
     int lightCount, lightPosition, lightColor, ambient;
-    int opacity, twoSided, haze, hazeColor;
+    int opacity, twoSided, haze, hazeColor, layer;
+    int globeRadius, globeCentre, pixelAt1;
+};
+
+struct SunUniforms {
+    int projection, centre, size, glow, pixel, color, corona, coronaSpan, part;
 };
 
 class Shaders {
 public:
-    // Compiles and links both programs; false (with `error` set) on failure.
+    // Compiles and links every program; false (with `error` set) on failure.
     bool Build(QString& error);
     void Release();
-    bool Ready() const { return surface_ && stars_; }
+    bool Ready() const { return surface_ && stars_ && sun_ && backdrop_; }
 
     QOpenGLShaderProgram& Surface() { return *surface_; }
     QOpenGLShaderProgram& Stars() { return *stars_; }
+    QOpenGLShaderProgram& Sun() { return *sun_; }
+    const SunUniforms& SunLocations() const { return sunUniforms_; }
     const SurfaceUniforms& SurfaceLocations() const { return surfaceUniforms_; }
     int StarsProjection() const { return starsProjection_; }
+    int StarsPointScale() const { return starsPointScale_; }
+    QOpenGLShaderProgram& Backdrop() { return *backdrop_; }
+    // projection × rotation, texture, brightness
+    const std::array<int, 3>& BackdropLocations() const { return backdropUniforms_; }
 
 private:
-    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_;
+    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_, sun_, backdrop_;
+    int starsPointScale_ = -1;
+    std::array<int, 3> backdropUniforms_{};
     SurfaceUniforms surfaceUniforms_{};
+    SunUniforms sunUniforms_{};
     int starsProjection_ = -1;
 };
 

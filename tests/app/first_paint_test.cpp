@@ -2,9 +2,11 @@
 // trigger and the guards against paints that arrive while it is busy.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <stdexcept>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,20 @@ bool SceneStartReached(TKretsoraForm& form) {
     return SceneStarted && form.Button4->isEnabled() && CountOf("STATE_camera_set_location") == 1;
 }
 
+// Runs the event loop, and nothing else, until `done` holds; false when it
+// does not within a time-out far beyond any retry.
+bool RunUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30000) return false;
+        QEventLoop loop;  // asleep while nothing happens
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 }  // namespace
 
 struct WorldCase {
@@ -68,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WorldCase{"one", true, "1", 13, "3DKretsorasmall.wld"},
                       WorldCase{"ten_lines", true, "0", 10, "3DKretsorasmall.wld"},
                       WorldCase{"no_file", false, "", 0, "3DKretsorasmall.wld"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FormTest, FirstPaintSwitchesTheCardOffAndTakesTheCamera) {
     auto& f = StartedForm();
@@ -126,22 +142,33 @@ TEST_F(FormTest, FailedLoadReportsOnceAndEndsWithoutScene) {
     EXPECT_FALSE(f.Timer2->isActive());
 }
 
-TEST_F(FormTest, CardFailureLeavesNoCameraAndTheNextPaintStartsTheScene) {
+// The card's error box closes without a paint of the main window, as a real
+// box does: the scene still starts, with nothing but the event loop running,
+// and with the camera, which the first paint did not take.
+TEST_F(FormTest, CardFailureIsReportedAndTheSceneStartsAfterTheBox) {
     rec::Config().cardResult = -1;
-    auto& f = StartedForm();
+    auto& f = MakeForm();
+    platform.whileOpen = [&] {
+        EXPECT_EQ(f.CameraHandle, 0);
+        EXPECT_EQ(CountOf("STATE_camera_get_using_name"), 0);
+    };
+    f.show();
+    ASSERT_TRUE(RunUntil([&] { return SceneStarted; })) << "the scene never started: hung";
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "Error");
     EXPECT_TRUE(platform.boxes[0].text.startsWith("An error occured when try to init 3D accellerator card\r\n"));
     EXPECT_EQ(platform.terminations, 0);
-    EXPECT_EQ(f.CameraHandle, 0);
-    EXPECT_EQ(CountOf("STATE_camera_get_using_name"), 0);
     EXPECT_EQ(CountOf("STATE_engine_set_atmospheric_effect_intensity"), 0);
-    EXPECT_FALSE(SceneStarted);
-
-    f.FormPaint(&f);
     EXPECT_EQ(CountOf("STATE_engine_load_world"), 1);  // the initialisation is not repeated
-    EXPECT_EQ(CountOf("STATE_camera_get_using_name"), 0);
     EXPECT_TRUE(SceneStartReached(f));
+    // The camera is taken just before the scene start places it.
+    EXPECT_EQ(f.CameraHandle, rec::kCamera);
+    const std::vector<std::string> log = rec::Log();
+    const auto taken = std::find(log.begin(), log.end(), "STATE_camera_get_using_name(\"camera\")");
+    ASSERT_NE(taken, log.end());
+    EXPECT_EQ(*(taken + 1), "STATE_camera_set_chase_softness(201,0.1)");
+    EXPECT_EQ(*(taken + 2), "STATE_camera_set_elasticity(201,0.1)");
+    EXPECT_EQ(rec::Calls()[taken - log.begin() + 3].name, "STATE_camera_set_location");
 }
 
 TEST_F(FormTest, PaintAfterTheSceneStartedCallsNothing) {
@@ -186,34 +213,49 @@ TEST_F(FormTest, PaintDuringTheSceneStartIsSwallowed) {
     EXPECT_TRUE(SceneStartReached(f));
 }
 
-TEST_F(FormTest, SceneStartErrorIsReportedAndRetriedOnTheNextPaint) {
+// An error inside the scene start is reported, and the scene start is tried
+// again by itself: no paint comes when the box closes.
+TEST_F(FormTest, SceneStartErrorIsReportedAndRetriedAfterTheBox) {
     bool fail = true;
     rec::Config().onCall = [&](const rec::Call& call) {
         if (call.name == "STATE_camera_set_location" && fail) throw std::runtime_error("engine gone");
     };
-    auto& f = StartedForm();
-    EXPECT_FALSE(SceneStarted);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_TRUE(platform.boxes[0].text.contains("engine gone"));
-
-    fail = false;
-    f.FormPaint(&f);
-    EXPECT_TRUE(SceneStarted);
-    EXPECT_TRUE(f.Button4->isEnabled());
-    EXPECT_EQ(CountOf("STATE_engine_load_world"), 1);
-}
-
-// Through the event loop: a paint swallowed under the card-failure box is
-// repeated once the box has closed, so the scene does start.
-TEST_F(FormTest, SwallowedPaintIsRepeatedAfterTheBox) {
-    rec::Config().cardResult = -1;
-    platform.whileOpen = [&] { form->FormPaint(form.get()); };
+    platform.whileOpen = [&] {
+        EXPECT_FALSE(SceneStarted);
+        fail = false;  // what failed has passed by the time the box is answered
+    };
     auto& f = MakeForm();
     f.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!SceneStarted && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(SceneStarted);
-    EXPECT_EQ(platform.boxes.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return SceneStarted; })) << "the scene never started: hung";
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.contains("engine gone"));
+    EXPECT_TRUE(f.Button4->isEnabled());
     EXPECT_EQ(CountOf("STATE_engine_load_world"), 1);
+    EXPECT_EQ(CountOf("STATE_camera_set_location"), 2);
+    EXPECT_EQ(platform.terminations, 0);
+}
+
+// A scene start that fails every time is tried a few times, each reported,
+// and then the program ends rather than ask again for ever.
+TEST_F(FormTest, SceneStartThatAlwaysFailsIsTriedAFewTimesThenTheProgramEnds) {
+    rec::Config().onCall = [&](const rec::Call& call) {
+        if (call.name == "STATE_camera_set_location") throw std::runtime_error("engine gone");
+    };
+    auto& f = MakeForm();
+    f.show();
+    ASSERT_TRUE(RunUntil([&] { return platform.terminations > 0; })) << "the program never ended: hung";
+    EXPECT_EQ(platform.boxes.size(), 3u);
+    for (const auto& box : platform.boxes) EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(texts::kSceneStartFailed)));
+    EXPECT_EQ(CountOf("STATE_camera_set_location"), 3);
+    EXPECT_FALSE(SceneStarted);
+    EXPECT_FALSE(f.Timer2->isActive());
+
+    // Paints that still come before the end try nothing more.
+    rec::ClearLog();
+    f.update();
+    QCoreApplication::processEvents();
+    f.FormPaint(&f);
+    EXPECT_TRUE(rec::Calls().empty());
+    EXPECT_EQ(platform.boxes.size(), 3u);
+    EXPECT_EQ(platform.terminations, 1);
 }

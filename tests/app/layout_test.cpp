@@ -1,8 +1,14 @@
-// The window's design: places, stacking order, start states and ranges of
-// the controls that the handlers of every subsystem find by name.
+// The window's design as a user sees it: which panel lies over which,
+// nothing overlapping that the design does not overlap, every control inside
+// its parent, the texts white in the design's fonts, and the controls'
+// start states and ranges that the handlers of every subsystem rely on.
+#include <QCoreApplication>
 #include <QFontInfo>
-#include <QTimer>
 #include <QLabel>
+#include <QTimer>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "tests/support/form_fixture.h"
 #include "toolkit/controls.h"
@@ -11,86 +17,216 @@
 
 namespace {
 
-struct Place {
-    const char* name;
-    const char* parent;
-    int left, top, width, height;
-};
+using Pair = std::pair<std::string, std::string>;  // {lower, upper}
 
-// Listed from the bottom of each parent's stacking order to the top.
-const Place kPlaces[] = {
-    {"Panel7", "KretsoraForm", 0, 25, 305, 105},
-    {"Panel2", "KretsoraForm", 0, 0, 305, 25},
-    {"Panelhelp", "KretsoraForm", 0, 223, 695, 330},
-    {"Panelmenu", "KretsoraForm", 0, 24, 696, 193},
-    {"Labelfact", "Panel7", 5, 5, 298, 97},
-    {"Button4", "Panel2", 3, 3, 87, 21},
-    {"Panel6", "Panelhelp", 526, 0, 1, 326},
-    {"Panel1", "Panelmenu", 0, 6, 201, 185},
-    {"RGobj", "Panelmenu", 200, 1, 288, 190},
-    {"GBobj", "Panelmenu", 488, 1, 207, 190},
-    {"Panelpref", "Panelmenu", 199, 6, 496, 185},
-    {"Image5", "Panel1", 0, 0, 201, 185},
-    {"Freezebutton", "Panel1", 24, 75, 155, 21},
-    {"Button5", "Panel1", 24, 98, 155, 21},
-    {"Button2", "Panel1", 24, 133, 155, 21},
-    {"Button1", "Panel1", 24, 156, 155, 19},
-    {"RGSun", "Panelpref", 175, 3, 44, 46},
-    {"RGLight", "Panelpref", 157, 3, 104, 46},
-    {"TrackSpeed", "Panelpref", 176, 67, 313, 20},
-    {"ModelScale", "Panelpref", 176, 99, 313, 20},
-    {"Panelfreeze", "Panelpref", 175, 54, 313, 61},
-    {"Button8", "Panelpref", 200, 152, 129, 25},
-    {"ButtonSave", "Panelpref", 335, 152, 85, 25},
-    {"Button6", "Panelpref", 425, 152, 59, 25},
-    {"Bankbar", "Panelfreeze", 53, 41, 209, 20},
-};
+std::string NameOf(const QWidget* w) { return w->objectName().toStdString(); }
 
-}  // namespace
+// What of a control the eye sees: a one-line label its text, anything else
+// its whole rectangle.
+QRect Seen(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || label->wordWrap() || dynamic_cast<const TImage*>(w)) return w->geometry();
+    int width = 0;
+    for (const QString& line : label->text().split('\n'))
+        width = std::max(width, label->fontMetrics().horizontalAdvance(line));
+    return QRect(label->pos(), QSize(width, label->height()));
+}
 
-TEST_F(FormTest, ControlsLieAtTheirPlacesInTheirStackingOrder) {
-    auto& f = MakeForm();
-    const QWidget* previous = nullptr;
-    for (const Place& p : kPlaces) {
-        SCOPED_TRACE(p.name);
-        auto* w = f.findChild<QWidget*>(p.name);
-        ASSERT_NE(w, nullptr);
-        ASSERT_NE(w->parentWidget(), nullptr);
-        EXPECT_EQ(w->parentWidget()->objectName(), p.parent);
-        EXPECT_EQ(w->geometry(), QRect(p.left, p.top, p.width, p.height));
-        if (previous && previous->parentWidget() == w->parentWidget()) {
-            const QObjectList& siblings = w->parentWidget()->children();
-            EXPECT_LT(siblings.indexOf(previous), siblings.indexOf(w)) << "stacked below " << qPrintable(previous->objectName());
-        }
-        previous = w;
+// The body pictures share one place in the facts box; the tick shows the target's.
+const char* const kBodyPictures[] = {"sun",   "mercury", "Venus",  "tellus",    "Mars",     "Moon", "Jupiter",
+                                     "Saturn", "Uranus", "Neptune", "Pluto",    "io",       "europa",
+                                     "ganymedes", "callisto", "rhea", "titan",  "japetus",  "triton", "charon"};
+
+// Pictures that fill their panel as its background: everything else on the
+// panel lies over them.
+const std::set<std::string> kBackgrounds = {"Image4", "Image5", "bigstars"};
+
+// Every other overlap of the design, lower control first.
+std::set<Pair> DesignOverlaps() {
+    std::set<Pair> overlaps = {
+        // The menu area covers the fact strip and the title bar's last row.
+        {"Panel7", "Panelmenu"}, {"Panel2", "Panelmenu"},
+        // The object choice and the settings panel share the menu column's edge.
+        {"Panel1", "RGobj"}, {"Panel1", "Panelpref"},
+        // In the facts box the text lies over the picture's lines.
+        {"lines", "rolltext"},
+        // The settings panel: neighbouring groups share their edges, the
+        // dividers meet the groups and each other, a bar's lower edge meets
+        // the next value caption; the light choice covers the Sun choice.
+        {"RGGFX", "RGLight"}, {"RGGFX", "RGWorld"}, {"RGSun", "RGLight"},
+        {"RGSun", "Panel3"}, {"RGLight", "Panel3"}, {"RGAtmos", "Panel3"}, {"RGObjectsVisible", "Panel3"},
+        {"RGLight", "Panel4"}, {"Panel3", "Panel4"}, {"Panel4", "Panel5"},
+        {"TrackSpeed", "ModelLabel"}, {"ModelScale", "Labeldist"}, {"RotateSpeed", "ZoomLabel"},
+        // While all is locked, the bank angle lies over the speed and scale bars.
+        {"LabelSpeed", "Panelfreeze"}, {"TrackSpeed", "Panelfreeze"}, {"ModelLabel", "Panelfreeze"},
+        {"ModelScale", "Panelfreeze"},
+    };
+    // The name and the text lie over whichever body picture is shown.
+    for (const char* picture : kBodyPictures)
+        for (const char* text : {"lines", "rolltext", "Name"}) overlaps.insert({picture, text});
+    return overlaps;
+}
+
+// The overlapping pairs of shown controls with one parent, anywhere in `w`.
+void CollectOverlaps(const QWidget* w, std::set<Pair>& out) {
+    QList<const QWidget*> shown;
+    for (const QObject* o : w->children())
+        if (auto* c = qobject_cast<const QWidget*>(o); c && c->isVisible()) shown << c;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (Seen(shown[i]).intersects(Seen(shown[j]))) out.insert({NameOf(shown[i]), NameOf(shown[j])});
+        CollectOverlaps(shown[i], out);
     }
 }
 
-TEST_F(FormTest, LabelsStartWhereTheirTextBegins) {
-    auto& f = MakeForm();
-    const Place labels[] = {{"Label18", "Panel2", 97, 1}, {"Label3", "Panel1", 37, 9},  {"Label25", "Panel1", 12, 56},
-                            {"Label4", "Panelhelp", 17, 8}, {"Label21", "Panelhelp", 16, 312},
-                            {"Label15", "Panelhelp", 573, 309}, {"LabelSpeed", "Panelpref", 226, 54},
-                            {"ZoomLabel", "Panelpref", 19, 149}, {"LabelBank", "Panelfreeze", 80, 24},
-                            {"Name", "GBobj", 8, 16}};
-    for (const Place& p : labels) {
-        SCOPED_TRACE(p.name);
-        auto* label = f.findChild<QLabel*>(p.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->parentWidget()->objectName(), p.parent);
-        EXPECT_EQ(label->pos(), QPoint(p.left, p.top));
-        EXPECT_GE(label->width(), label->sizeHint().width());  // the whole caption fits
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+class LayoutTest : public FormTest {
+protected:
+    // The started form on the screen, the facts showing the target's.
+    TKretsoraForm& Shown() {
+        TKretsoraForm& f = ReadyForm();
+        f.setGeometry(0, 0, 1280, 1024);
+        f.show();
+        f.RunPass();
+        QCoreApplication::processEvents();
+        return f;
     }
-    EXPECT_EQ(f.Label18->font().pixelSize(), 19);
+
+    // The overlaps on the screen as it stands that the design does not have.
+    std::set<Pair> UndesignedOverlaps() {
+        QCoreApplication::processEvents();
+        std::set<Pair> seen, allowed = DesignOverlaps(), wrong;
+        CollectOverlaps(form.get(), seen);
+        for (const Pair& p : seen)
+            if (!kBackgrounds.contains(p.first) && !allowed.contains(p)) wrong.insert(p);
+        return wrong;
+    }
+};
+
+std::vector<std::string> ChildNames(const QWidget* parent, std::initializer_list<const char*> of) {
+    std::vector<std::string> order;
+    for (const QObject* o : parent->children())
+        for (const char* name : of)
+            if (o->objectName() == name) order.emplace_back(name);
+    return order;
+}
+
+}  // namespace
+
+TEST_F(LayoutTest, PanelsLieInTheDesignsOrder) {
+    auto& f = MakeForm();
+    // Bottom to top.
+    EXPECT_EQ(ChildNames(&f, {"Panelmenu", "Panelhelp", "Panel2", "Panel7"}),
+              (std::vector<std::string>{"Panel7", "Panel2", "Panelhelp", "Panelmenu"}));
+    EXPECT_EQ(ChildNames(f.Panelmenu, {"Panelpref", "GBobj", "RGobj", "Panel1"}),
+              (std::vector<std::string>{"Panel1", "RGobj", "GBobj", "Panelpref"}));
+    for (const std::string& background : kBackgrounds) {
+        SCOPED_TRACE(background);
+        auto* picture = f.findChild<TImage*>(QString::fromStdString(background));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->parentWidget()->children().indexOf(picture), 0) << "not beneath all else";
+    }
+    // The fact strip lies wholly inside the menu area, so it is seen only
+    // while the menu area is hidden.
+    EXPECT_TRUE(f.Panelmenu->geometry().contains(f.Panel7->geometry()));
+    // The settings panel lies over the object choice and the facts it replaces.
+    EXPECT_TRUE(f.Panelpref->geometry().intersects(f.RGobj->geometry()));
+    EXPECT_TRUE(f.Panelpref->geometry().intersects(f.GBobj->geometry()));
+    // The Sun choice lies wholly under the light choice and is never seen.
+    EXPECT_TRUE(f.RGLight->geometry().contains(f.RGSun->geometry()));
+    // The bank angle covers the speed and scale bars it stands in for.
+    for (TTrackBar* bar : {f.TrackSpeed, f.ModelScale})
+        EXPECT_TRUE(f.Panelfreeze->geometry().intersects(bar->geometry())) << NameOf(bar);
+    // The body pictures take turns in one place.
+    for (const char* name : kBodyPictures) {
+        SCOPED_TRACE(name);
+        auto* picture = f.findChild<TImage*>(name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->parentWidget(), f.GBobj);
+        EXPECT_TRUE(f.mercury->geometry().contains(picture->geometry()));
+    }
+}
+
+TEST_F(LayoutTest, NothingOverlapsThatTheDesignDoesNotOverlap) {
+    TKretsoraForm& f = Shown();
+    const std::set<Pair> none;
+    EXPECT_EQ(UndesignedOverlaps(), none) << "the menu";
+    f.Button2->click();
+    EXPECT_EQ(UndesignedOverlaps(), none) << "the help";
+    f.Button2->click();
+    f.Button5->click();
+    EXPECT_EQ(UndesignedOverlaps(), none) << "the settings";
+    f.Freezebutton->click();
+    EXPECT_EQ(UndesignedOverlaps(), none) << "the settings with all locked";
+    // The captions at the ends of their values still keep clear.
+    for (TTrackBar* bar : {f.TrackSpeed, f.ModelScale, f.Angledist, f.RotateSpeed, f.ZoomScale, f.Bankbar})
+        for (int position : {bar->minimum(), bar->maximum()}) {
+            bar->DragAsUser(position);
+            f.RunPass();
+            EXPECT_EQ(UndesignedOverlaps(), none) << NameOf(bar) << " at " << position;
+        }
+    f.Button4->click();
+    EXPECT_EQ(UndesignedOverlaps(), none) << "the menu hidden";
+    // Each facts picture with the name and text over it.
+    f.Button4->click();
+    f.Button6->click();
+    for (int body = 0; body < 20; ++body) {
+        TargetIndex = body;
+        f.RunPass();
+        EXPECT_EQ(UndesignedOverlaps(), none) << "the facts of body " << body;
+    }
+}
+
+// Nothing is cut off by the edge of what holds it.
+TEST_F(LayoutTest, EveryControlLiesInsideItsParent) {
+    TKretsoraForm& f = Shown();
+    f.Button2->click();  // the help and the settings lay out their contents
+    f.Button5->click();
+    f.Freezebutton->click();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        // The top divider runs one pixel past the settings panel's edge, which cuts it off.
+        if (w->objectName() == "Panel3") continue;
+        // The items of a group that is never shown are never laid out.
+        if (w->objectName().isEmpty() && !w->isVisible()) continue;
+        SCOPED_TRACE(NameOf(w->parentWidget()) + " / " + NameOf(w));
+        EXPECT_TRUE(QRect(QPoint(0, 0), w->parentWidget()->size()).contains(Seen(w)));
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(LayoutTest, TextsAreWhiteInTheDesignFontsAndWhole) {
+    auto& f = MakeForm();
+    int labels = 0;
+    for (QLabel* label : f.findChildren<QLabel*>()) {
+        if (dynamic_cast<TImage*>(label)) continue;
+        SCOPED_TRACE(NameOf(label));
+        ++labels;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        // The sans-serif fonts the set-up installs, not whatever the system picks.
+        const QString family = QFontInfo(label->font()).family();
+        EXPECT_TRUE(family == "Liberation Sans" || family == "Liberation Sans Narrow") << family.toStdString();
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width());  // the whole caption fits
+        }
+    }
+    EXPECT_EQ(labels, 38);
+    EXPECT_EQ(f.font().pixelSize(), 11);  // 8 point
+    EXPECT_EQ(f.Label18->font().pixelSize(), 19);  // the title, bold 14 point
     EXPECT_TRUE(f.Label18->font().bold());
-    EXPECT_EQ(f.font().pixelSize(), 11);
-    auto* heading = f.findChild<QLabel*>("Label4");
-    ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->font().pixelSize(), 13);
-    EXPECT_TRUE(heading->font().bold());
-    // The sans-serif font the set-up installs, not whatever the system picks.
-    EXPECT_EQ(QFontInfo(f.Labelfact->font()).family(), "Liberation Sans");
+    for (const char* heading : {"Label4", "Label20", "Label12"}) {
+        SCOPED_TRACE(heading);
+        auto* label = f.findChild<QLabel*>(heading);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->font().pixelSize(), 13);  // bold 10 point
+        EXPECT_TRUE(label->font().bold());
+    }
+    for (QLabel* bold : {f.findChild<QLabel*>("Label3"), f.findChild<QLabel*>("Label8"), f.Name}) {
+        ASSERT_NE(bold, nullptr);
+        EXPECT_TRUE(bold->font().bold()) << NameOf(bold);
+        EXPECT_EQ(bold->font().pixelSize(), 11) << NameOf(bold);
+    }
 }
 
 TEST_F(FormTest, GroupsAndBarsStartAsDesigned) {

@@ -61,12 +61,17 @@ for item in "$run_dir"/*.wld "$run_dir"/Bitmaps; do ln -s "$item" "$work/"; done
 (cd "$work" && exec "$run_dir/kretsora3d") >"$shots/program.log" 2>&1 &
 pid=$!
 
-# Boxes carry the application title; the window is titled "1" once the
+# Boxes carry the application title, "Kretsora i 3D v" and the version the
+# build wrote into its generated header; the window is titled "1" once the
 # scene has started. Each box is answered with Return.
+version_header="$run_dir/../include/generated/generated/version.h"
+version="$(sed -n 's/^#define KRETSORA_VERSION "\(.*\)"$/\1/p' "$version_header" 2>/dev/null)"
+[ -n "$version" ] || { echo "FAIL no version in $version_header"; exit 1; }
+box_title="Kretsora i 3D v${version//./\\.}"
 started=""
 for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
-    for box in $(xdotool search --onlyvisible --name '^Kretsora i 3D v3\.9$' 2>/dev/null); do
+    for box in $(xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null); do
         echo "answering a start-up box"
         xdotool windowfocus --sync "$box" key Return 2>/dev/null
     done
@@ -124,7 +129,7 @@ pid=$!
 error_boxes=0
 for _ in $(seq 1 40); do
     kill -0 "$pid" 2>/dev/null || break
-    for box in $(xdotool search --onlyvisible --name '^(Kretsora i 3D v3\.9|Error)$' 2>/dev/null); do
+    for box in $(xdotool search --onlyvisible --name "^($box_title|Error)\$" 2>/dev/null); do
         [ "$(xdotool getwindowname "$box")" = "Error" ] && error_boxes=$((error_boxes + 1))
         xdotool windowfocus --sync "$box" key Return 2>/dev/null
     done

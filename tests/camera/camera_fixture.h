@@ -18,14 +18,11 @@ protected:
         FormTest::SetUp();
         MakeForm();
         form->CameraHandle = rec::kCamera;
+        // The scene start's values that the camera works with; the rest of
+        // the navigation state starts at zero with the window.
         PlaneHeight = 1000000.0;
         TargetIndex = kMercury;
         PreviousTarget = kMercury;
-        AimCountdown = 0;
-        TourMode = false;
-        FreezeAll = 0;
-        ArrivalMargin = 0;
-        ApproachCount = 0;
         CameraSpeed = {2000, 2000, 2000};
         rec::ClearLog();
     }

@@ -56,11 +56,12 @@ std::map<std::string, Sphere> ReadSpheres(const QString& path) {
     return out;
 }
 
-// Every setting at its default; line 0 chooses the object.
-QByteArray Settings(int objectItem) {
+// Every setting at its default; line 0 chooses the object, line 8 the distance scale.
+QByteArray Settings(int objectItem, int scale = 75) {
     const char* lines[13] = {"0", "0", "0", "1", "1", "1", "0", "1005", "75", "90", "1", "20", "0"};
-    const std::string first = std::to_string(objectItem);
+    const std::string first = std::to_string(objectItem), eighth = std::to_string(scale);
     lines[0] = first.c_str();
+    lines[8] = eighth.c_str();
     QByteArray bytes;
     for (const char* l : lines) bytes += QByteArray(l) + "\r\n";
     return bytes;
@@ -91,10 +92,10 @@ protected:
         if (!previous_.isEmpty()) QDir::setCurrent(previous_);
     }
 
-    void Start(int objectItem) {
+    void Start(int objectItem, int scale = 75) {
         QFile f("Kretsi.ini");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Settings(objectItem));
+        f.write(Settings(objectItem, scale));
         f.close();
         form_ = std::make_unique<TKretsoraForm>(&platform_);
         form_->FormPaint(form_.get());
@@ -211,7 +212,41 @@ TEST_P(EveryBodyTest, IsReachedAndFollowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealEngine, EveryBodyTest, ::testing::Range(0, kBodyCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kBodyNames[info.param]); });
+                         [](const ::testing::TestParamInfo<int>& test) { return std::string(kBodyNames[test.param]); });
+
+// At a large distance scale a planet's clearance reaches beyond its moons'
+// orbits; the camera still follows each moon as closely as at the default
+// scale (the moon looks at least as large), not from the planet's side.
+class EveryMoonTest : public RealFlightTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The farthest the camera is from the moon while following it, in the
+    // moon's stopping distances, once it has had time to come near.
+    double Following(int body, int scale) {
+        Start(Bodies[body].objectItem, scale);
+        if (HasFatalFailure()) return 0;
+        EXPECT_EQ(ModelScaleValue, scale);
+        for (int tick = 0; tick < 600; ++tick) Tick();
+        double farthest = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            Tick();
+            farthest = std::max(farthest, Distance(body) / Clearance(body));
+        }
+        std::printf("%-9s at distance scale %3d: followed within %.2f stopping distances\n", kBodyNames[body], scale,
+                    farthest);
+        return farthest;
+    }
+};
+
+TEST_P(EveryMoonTest, IsFollowedAtTheLargestScalesAsClosely) {
+    const int body = GetParam();
+    const double usual = Following(body, 75);
+    for (int scale : {90, 100}) EXPECT_LE(Following(body, scale), 1.1 * usual) << "at distance scale " << scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealEngine, EveryMoonTest,
+                         ::testing::Values(kMoon, kIo, kEuropa, kGanymede, kCallisto, kRhea, kTitan, kJapetus,
+                                           kTriton, kCharon),
+                         [](const auto& test) { return std::string(kBodyNames[test.param]); });
 
 // Locking holds the camera and every body where they are; unlocking lets
 // the flight go on.

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "app/view_input.h"
 #include "assets/texts.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/live_program.h"
@@ -232,16 +233,31 @@ protected:
     // ---- a start without settings ----
 
     // No settings name a body, so the Sun is the target; with "Visa alla
-    // objekt" on "Nej" and the large Sun hidden, the view holds the star
-    // field alone: many small separate spots on black. Gives that screen.
+    // objekt" on "Nej" and the large Sun object hidden, the view holds the
+    // Sun the engine draws, straight below the camera, in the star field:
+    // a bright disc in the middle, 10 to 40 % of the screen's height, and
+    // many small separate spots on black round it. Gives that screen.
+    static double SunDiscHeight(const QImage& shot) {
+        const int x = live::kScreenWidth / 2;
+        int top = live::kScreenHeight / 2, bottom = top;
+        const auto bright = [&](int y) { return qGray(shot.pixel(x, y)) > 110; };
+        if (shot.isNull() || !bright(top)) return 0;
+        while (top > 0 && bright(top - 1)) --top;
+        while (bottom < live::kScreenHeight - 1 && bright(bottom + 1)) ++bottom;
+        return static_cast<double>(bottom - top + 1) / live::kScreenHeight;
+    }
     QImage ExpectStarsAndSunsFacts() {
-        // About 150 stars are in view here, fewer where the random start
-        // turns the camera to a sparser part of the sky.
-        const QImage shot = WaitForScreen([&](const QImage& s) { return live::BrightSpots(s, View()) > kStars; });
+        const QImage shot = WaitForScreen([&](const QImage& s) {
+            return SunDiscHeight(s) > 0.1 && live::BrightSpots(s, View()) > kStars;
+        });
         const live::AreaLook view = live::LookAt(shot, View());
         EXPECT_GT(live::BrightSpots(shot, View()), kStars) << "no star field";
-        EXPECT_LT(view.lit, 0.01) << "the view is not mostly black space";
-        EXPECT_LT(view.meanRed + view.meanGreen + view.meanBlue, 30);
+        const double disc = SunDiscHeight(shot);
+        EXPECT_GE(disc, 0.10) << "the Sun is no clear disc in the middle";
+        EXPECT_LE(disc, 0.40) << "the Sun fills the view";
+        const live::AreaLook middle = live::LookAt(shot, Middle());
+        EXPECT_GT(middle.meanRed, middle.meanBlue + 20) << "the Sun is not yellow-white";
+        EXPECT_LT(view.lit, 0.25) << "the view is not mostly black space";
         EXPECT_TRUE(FactsOf(shot, kSun));
         return shot;
     }
@@ -333,8 +349,9 @@ TEST_F(UserTest, TheTourShowsTheBodiesInTheirOrder) {
             return shown.size() >= 4 || (shown.size() == 3 && shown.back() == kEarth);
         },
         90000, 200);
-    // The first look may still catch the Sun, before the click's pass.
-    if (!shown.empty() && shown.front() == kSun) shown.erase(shown.begin());
+    // The first looks may still catch the Sun's panel, before the click's
+    // pass, over the Sun's glow and the sky behind the panel.
+    while (!shown.empty() && shown.front() != kMercury) shown.erase(shown.begin());
     EXPECT_EQ(shown, (std::vector<int>{kMercury, kVenus, kEarth}));
     EXPECT_TRUE(FactsOf(shot, shown.back()));
 }
@@ -405,6 +422,56 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
         << "\"Visa atmosfär\" is not enabled after the switch";
 }
 
+// ---- the mouse in the 3D view ----
+
+// The screen as the X server's GetImage request reads it, through the
+// snapshot tool: the server is never grabbed.
+QImage GrabScreen(const live::LiveDisplay& display) {
+    const QString file = QDir::current().filePath("grab.png");
+    QFile::remove(file);
+    display.Run(QStringLiteral(KRETSORA_SNAPSHOT), {"grab", file}, 30000);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// A wheel notch and a drag over the view move the zoom and height bars, as
+// their captions on the open settings panel show.
+TEST_F(UserTest, WheelAndDragOverTheViewMoveZoomAndHeight) {
+    StartProgram();
+    TKretsoraForm& f = Design();
+    Click(f.Button5);  // "Visa inställningar": the captions in sight
+    f.Panelpref->show();
+    QCoreApplication::processEvents();
+    // The caption as the design draws it with this value in place of the design's.
+    auto reads = [&](QLabel* label, const char* design, int value) {
+        const QString old = label->text();
+        label->setText(QString(old).replace(design, QString("(%1)").arg(value)));
+        const QImage expected = f.grab(AreaOf(label)).toImage().convertToFormat(QImage::Format_RGB32);
+        label->setText(old);
+        return [this, label, expected](const QImage& shot) {
+            return !shot.isNull() && WhiteMismatches(shot.copy(AreaOf(label)), expected) <= 2;
+        };
+    };
+    auto seen = [&](const std::function<bool(const QImage&)>& caption) {
+        QImage shot;
+        const bool ok = live::WaitUntil([&] { return caption(shot = GrabScreen(display_)); }, kSeeMs, 200);
+        Keep(shot, "captions");
+        return ok;
+    };
+    ASSERT_TRUE(seen(reads(f.ZoomLabel, "(90)", 90))) << "the settings panel does not show the zoom";
+
+    const QPoint view = View().center();  // below every panel
+    display_.Xdo({"mousemove", "--sync", QString::number(view.x()), QString::number(view.y()), "click", "4"});
+    EXPECT_TRUE(seen(reads(f.ZoomLabel, "(90)", 89))) << "a notch forwards did not zoom in one step";
+
+    // Pulled down by 100 pixels on a view as high as the screen.
+    const int height = HeightChangeOfDrag(100, live::kScreenHeight);
+    display_.Xdo({"mousedown", "1"});
+    for (int down : {25, 50, 75, 100})
+        display_.Xdo({"mousemove", "--sync", QString::number(view.x()), QString::number(view.y() + down)});
+    display_.Xdo({"mouseup", "1"});
+    EXPECT_TRUE(seen(reads(f.Labeldist, "(0)", height))) << "the drag did not lift the camera to " << height;
+}
+
 // ---- settings files that are not settings ----
 
 struct BadFile {
@@ -442,6 +509,6 @@ QByteArray SixMegabytesOfLineEnds() { return QByteArray(6 * 1024 * 1024, '\n'); 
 INSTANTIATE_TEST_SUITE_P(Files, BadSettingsTest,
                          testing::Values(BadFile{"BinaryJunk", BinaryJunk}, BadFile{"SixMegabytesOfJunk", SixMegabytesOfJunk},
                                          BadFile{"SixMegabytesOfLineEnds", SixMegabytesOfLineEnds}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -89,7 +89,9 @@ TEST(FramePacer, ALateEventStretchesAGapOnlyByWhatItIsLaterThanTheFrameInHand) {
     for (double late : {10.0, 20.0, 30.0, 45.0, 60.0}) {
         const Shown shown = Present(Arrivals(60, [late](int k) { return k == 40 ? late : 0.0; }));
         const double largest = Largest(Gaps(shown, 2000));
-        if (late <= 45) EXPECT_LT(largest, 40.0) << late << " ms late";
+        if (late <= 45) {
+            EXPECT_LT(largest, 40.0) << late << " ms late";
+        }
         // The clock runs a little slow for a while after a late event.
         EXPECT_LE(largest, std::max(100.0 / 3, late - FramePacer::kHandMs) + 7) << late << " ms late";
         // And the clock settles back to the pace of the events.

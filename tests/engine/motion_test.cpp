@@ -319,6 +319,41 @@ TEST(Motion, AFastStepStopsAtTheSphereInsteadOfJumpingIntoIt) {
     EXPECT_EQ(rig.cam->position.z, 0);
 }
 
+// A planet's clearance sphere that reaches past its moon yields to the
+// moon the ride leads to, down to a little above the planet's surface;
+// riding to the planet itself, the camera keeps the whole clearance.
+TEST(Motion, APlanetsClearanceYieldsToTheMoonTheRideLeadsTo) {
+    struct Case {
+        const char* what;
+        double moonAt;    // the moon's distance from the planet's centre (planet keep 30, radius 10)
+        double moonKeep;  // twice the moon's radius
+        bool toMoon;      // the ride leads to the moon, else to the planet
+        double stopFrom;  // where the camera must stop: its distance from the planet's centre
+    };
+    const Case cases[] = {
+        {"moon inside the planet's sphere", 25, 2, true, 27},     // on the moon's sphere
+        {"moon outside the planet's sphere", 50, 2, true, 52},    // nothing to yield
+        {"moon just above the surface", 10.2, 0.5, true, 11},     // the planet keeps 1.1 radii
+        {"ride to the planet past its moon", 25, 2, false, 30},   // the whole clearance
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        Object& planet = rig.scene.AddObject(Object{});
+        planet.radius = 10;
+        planet.clearance = 3;
+        Object& moon = rig.scene.AddObject(Object{});
+        moon.radius = c.moonKeep / 2;
+        moon.clearance = 2;
+        moon.position = {c.moonAt, 0, 0};
+        rig.cam->position = {200, 0, 0};
+        rig.Ride(c.toMoon ? moon.position : planet.position, {5, 5, 5});
+        for (int frame = 0; frame < 200; ++frame) AdvanceFrame(rig.scene);
+        EXPECT_NEAR(rig.cam->position.x, c.stopFrom, 1e-6);
+        EXPECT_NEAR(rig.cam->position.y, 0, 1e-6);
+    }
+}
+
 TEST(Motion, KeepClearLeavesOutsidePointsAloneAndLiftsTheCentre) {
     Scene scene;
     Object& o = scene.AddObject(Object{});

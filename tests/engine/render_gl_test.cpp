@@ -83,6 +83,14 @@ protected:
     }
 
 
+    // With KRETSORA_SHOTS naming a folder, a frame a check looked at is kept there.
+    static void Keep(const Frame& f, const std::string& name) {
+        const QString folder = qEnvironmentVariable("KRETSORA_SHOTS");
+        if (folder.isEmpty()) return;
+        QImage(f.rgba.data(), f.width, f.height, QImage::Format_RGBA8888)
+            .save(folder + "/" + QString::fromStdString(name) + ".png");
+    }
+
     Frame RenderAndRead() {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
         Pump(50);
@@ -131,7 +139,8 @@ TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither
         const int left = f.MedianBrightness(160 - 25, 117, 6), right = f.MedianBrightness(160 + 19, 117, 6);
         if (c.lit) {
             EXPECT_GT(left, 40) << c.what;
-            EXPECT_LT(right, 12) << c.what;
+            EXPECT_LT(right, left / 2) << c.what << ": the night side is dim";
+            EXPECT_GT(right, 3) << c.what << ": but not black";
         } else {
             EXPECT_GT(std::min(left, right), 80) << c.what;
             EXPECT_LT(std::abs(left - right), 60) << c.what;
@@ -147,11 +156,149 @@ TEST_F(RenderGlTest, HazeBrightensTheRimOfAnAtmosphereLayerOnly) {
     STATE_object_set_location(Object(world::kTellusCloud), 50000, 0, kPlane);
     const auto brightness = [this](double haze, int x) {
         STATE_engine_set_atmospheric_effect_intensity(haze);
-        return RenderAndRead().MedianBrightness(x, 118, 4);
+        const Frame f = RenderAndRead();
+        Keep(f, "rim-" + std::to_string(haze));
+        return f.MedianBrightness(x, 118, 4);
     };
     const int rim = 160 + 50, middle = 158;
     EXPECT_GT(brightness(0.01, rim), brightness(0, rim) + 5) << "the rim glows";
     EXPECT_NEAR(brightness(0.01, middle), brightness(0, middle), 4) << "the face seen straight on does not";
+}
+
+// The Sun is drawn by the engine at the large Sun object's centre, shown or
+// not, lit or not: a bright yellow-white disc with a glow round it, which a
+// body in front of it hides.
+TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
+    struct Case {
+        const char* what;
+        double sunShift;   // the Sun moved along x from where the camera looks
+        bool bodyInFront;  // the Earth between the camera and the Sun
+        bool litBody;
+    };
+    for (const Case c : {Case{"the Sun alone", 0, false, false}, Case{"the Sun moved", 6000, false, false},
+                         Case{"the Earth in front", 0, true, false}, Case{"the Earth in front, lit", 0, true, true}}) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        const double sunX = 1024 + c.sunShift, sunY = 768;
+        ShowAlone("tellus", sunX, sunY - 10000, 0, -1, 10000);  // Earth halfway, camera 20000 from the Sun
+        STATE_object_set_location(Object("bigsun"), sunX, sunY, kPlane);
+        STATE_object_disable(Object("bigsun"));
+        STATE_camera_point_at(Camera(), 1024, sunY, kPlane);
+        if (!c.bodyInFront) STATE_object_disable(Object("tellus"));
+        if (c.litBody) {
+            STATE_light_disable(STATE_light_get_using_name("NewLight1"), 0);
+            STATE_light_set_entity_to_light(STATE_light_get_using_name("NewLight1"), Object("tellus"));
+        }
+        const Frame f = RenderAndRead();
+        // Where the Sun should be: the middle, or 6000 to the right at 20000 (a 90 degree view: 0.3 of the half width).
+        const int x = 160 + static_cast<int>(160 * c.sunShift / 20000), y = 120;
+        const Rgb middle = f.At(x, y);
+        const int glow = f.MedianBrightness(x + 30, y - 2, 4);  // beyond the disc, in its glow
+        if (c.bodyInFront) {
+            EXPECT_LT(middle.Brightness(), 150) << c.what << ": the Earth hides the Sun";
+            if (c.litBody) {
+                EXPECT_LT(middle.Brightness(), 40) << c.what << ": its night side faces the camera";
+            }
+        } else {
+            EXPECT_GT(middle.Brightness(), 215) << c.what;
+            EXPECT_GT(middle.r, middle.b + 10) << c.what << ": the disc is yellow-white";
+            EXPECT_GT(glow, 25) << c.what << ": a glow surrounds it";
+            EXPECT_LT(f.MedianBrightness(x + 100 > 300 ? 4 : x + 100, 10, 8), 12) << c.what << ": space stays black";
+        }
+    }
+}
+
+// The sky is the real one: looking where Sirius stands (ecliptic longitude
+// 104.1, latitude -39.6 degrees; the world's z is the ecliptic's pole), the
+// brightest point of the frame is in the middle and blue-white; towards
+// Betelgeuse it is orange.
+TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
+    struct Case {
+        const char* star;
+        double longitude, latitude;
+        bool reddish;
+    };
+    for (const Case c : {Case{"Sirius", 104.08, -39.61, false}, Case{"Betelgeuse", 88.79, -16.03, true}}) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        ShowAlone("mars", 0, 0, 1, 0, 1e6);  // nothing in view
+        STATE_object_disable(Object("mars"));
+        double x, y, z;
+        STATE_camera_get_location(Camera(), &x, &y, &z);
+        const double lon = c.longitude * M_PI / 180, lat = c.latitude * M_PI / 180;
+        STATE_camera_set_zoom(Camera(), 30);
+        STATE_camera_point_at(Camera(), x + 1e6 * std::cos(lat) * std::cos(lon), y + 1e6 * std::cos(lat) * std::sin(lon),
+                              z + 1e6 * std::sin(lat));
+        const Frame f = RenderAndRead();
+        Keep(f, c.star);
+        // The brightest point of the middle, and of the whole frame.
+        const auto brightest = [&f](int x0, int y0, int x1, int y1) {
+            std::pair<int, int> at{x0, y0};
+            for (int py = y0; py < y1; ++py)
+                for (int px = x0; px < x1; ++px)
+                    if (f.At(px, py).Brightness() > f.At(at.first, at.second).Brightness()) at = {px, py};
+            return at;
+        };
+        const auto [mx, my] = brightest(156, 116, 164, 124);
+        const Rgb star = f.At(mx, my);
+        EXPECT_GT(star.Brightness(), 120) << c.star << " is not in the middle";
+        if (c.reddish) {
+            EXPECT_GT(star.r, star.b + 40) << c.star << " is not orange";
+        } else {
+            EXPECT_GE(star.b, star.r) << c.star << " is not blue-white";
+            const auto [bx, by] = brightest(0, 0, f.width, f.height);
+            EXPECT_LE(std::hypot(bx - mx, by - my), 2) << c.star << " is not the brightest star";
+        }
+    }
+}
+
+// An atmosphere or cloud layer lit from the left: across the body and the
+// space round it, the frame with the layer is nowhere darker than without
+// it (no grey or dark outline), and the lit limb glows.
+TEST_F(RenderGlTest, TheHazeNeverDarkensTheLimbAndGlowsOnTheLitSide) {
+    for (const auto& [body, layer] : {std::pair{"venus", world::kVenusCloud}, {"tellus", world::kTellusCloud}}) {
+        const auto frame = [&, body = body, layer = layer](bool withLayer) {
+            LoadLightWorld();
+            STATE_engine_set_resolution(320, 240, 16);
+            STATE_engine_set_atmospheric_effect_intensity(0.01);
+            ShowAlone(body, 50000, 0, 1, 0, 4000);
+            STATE_object_set_location(Object("bigsun"), 50000, -400000, kPlane);  // light from the picture's left
+            const std::int32_t light = STATE_light_get_using_name("NewLight1");
+            STATE_light_disable(light, 0);
+            STATE_light_set_entity_to_light(light, Object(body));
+            if (withLayer) {
+                STATE_object_enable(Object(layer));
+                STATE_object_set_location(Object(layer), 50000, 0, kPlane);
+                const std::int32_t third = STATE_light_get_using_name("NewLight3");
+                STATE_light_disable(third, 0);
+                STATE_light_set_entity_to_light(third, Object(layer));
+            }
+            return RenderAndRead();
+        };
+        const Frame bare = frame(false), layered = frame(true);
+        Keep(layered, std::string("haze-") + body);
+        int darker = 0, limb = -1;
+        for (int x = 60; x < 260; ++x) {
+            const int a = bare.MedianBrightness(x, 118, 3), b = layered.MedianBrightness(x, 118, 3);
+            darker = std::max(darker, a - b);
+            if (limb < 0 && a > 20) limb = x;  // the lit limb, from the left
+        }
+        EXPECT_LE(darker, 3) << body << ": the layer darkens the picture somewhere";
+        ASSERT_GT(limb, 60) << body;
+        EXPECT_GT(layered.MedianBrightness(limb, 118, 3), bare.MedianBrightness(limb, 118, 3) + 4)
+            << body << ": the lit limb does not glow";
+    }
+}
+
+// Every map is mipmapped and filtered between its levels: the detailed
+// world's 2048-wide Earth has all twelve levels down to one pixel.
+TEST_F(RenderGlTest, ATextureIsMipmappedAndFilteredTrilinearly) {
+    ASSERT_EQ(STATE_engine_load_world(world::kDetailedWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
+    for (const auto& [name, least] : {std::pair{"tellus", 12}, {"jupiter", 10}}) {
+        std::int32_t filter = 0;
+        EXPECT_GE(STATE3D_readback_texture_levels(Object(name), &filter), least) << name;
+        EXPECT_EQ(filter, 0x2703) << name << ": not GL_LINEAR_MIPMAP_LINEAR";
+    }
 }
 
 TEST_F(RenderGlTest, AMissingTextureIsDrawnPlainGreyWithAWarningInTheLog) {
@@ -312,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShowWaysTest,
                          ::testing::Values(ShowWay{"OwnThread", nullptr},
                                            ShowWay{"OwnThreadWithOpenGL", "STATE3D_SHOW_WITH_OPENGL"},
                                            ShowWay{"GuiThread", "STATE3D_PRESENT_ON_GUI_THREAD"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& way) { return std::string(way.param.name); });
 
 TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
     LoadLightWorld();

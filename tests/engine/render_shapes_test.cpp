@@ -1,6 +1,7 @@
 // The renderer's CPU side: the shapes it uploads and the matrices of a frame.
 #include "state3d/render/frame_math.h"
 #include "state3d/render/meshes.h"
+#include "state3d/world_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,26 @@ TEST(SphereMesh, PolesOnLocalXWithTheNorthAtMinusX) {
     const Mesh m = MakeSphere(2.0f, 16);
     // The first row of vertices is the north pole (texture v = 0), the last the south pole.
     for (const Vertex& v : m.vertices) {
-        if (v.uv[1] == 0.0f) EXPECT_NEAR(v.position[0], -2.0f, 1e-5);
-        if (v.uv[1] == 1.0f) EXPECT_NEAR(v.position[0], 2.0f, 1e-5);
+        if (v.uv[1] == 0.0f) {
+            EXPECT_NEAR(v.position[0], -2.0f, 1e-5);
+        }
+        if (v.uv[1] == 1.0f) {
+            EXPECT_NEAR(v.position[0], 2.0f, 1e-5);
+        }
+    }
+}
+
+// The world reader holds a world to its triangle limit by this count, before
+// any mesh is built: it must be the count the meshes get.
+TEST(Meshes, TriangleCountsAreTheOnesTheWorldLimitCounts) {
+    for (int segments : {3, 4, 5, 8, 16, 63, 64, 1024}) {
+        Object sphere;
+        sphere.segments = segments;
+        EXPECT_EQ(std::int64_t(MakeSphere(1.0f, segments).indices.size() / 3), TrianglesOf(sphere)) << segments;
+        Object ring;
+        ring.kind = ObjectKind::Ring;
+        ring.segments = segments;
+        EXPECT_EQ(std::int64_t(MakeRing(1.0f, 2.0f, segments).indices.size() / 3), TrianglesOf(ring)) << segments;
     }
 }
 

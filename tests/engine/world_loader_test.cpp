@@ -1,6 +1,8 @@
 // The world file reader: a good world in full, and every kind of broken one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/state_engine.h"
@@ -53,6 +55,32 @@ TEST(WorldLoader, ReadsEveryStatementWithItsDefaults) {
     EXPECT_EQ(s.Stars().seed, 7u);
 }
 
+// The Sun's look and the lights follow an object named before or after
+// them; the lights then stand wherever the object is moved.
+TEST(WorldLoader, TheSunsLookAndTheLightsFollowTheirObject) {
+    const std::string text = kHeader +
+                             "sun follow Star radius 40 glow 6 color 1 0.9 0.8 texture corona.png\n"
+                             "light L at 5 5 5 follow star\n"
+                             "light Still at 5 5 5\n"
+                             "object Star sphere radius 100 segments 8 texture s.png at 10 20 30\n"
+                             "camera c at 0 0 0\n";
+    LoadOutcome out = ParseWorld(text, "sun.wld", "");
+    ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+    Scene& s = out.scene;
+    const SunLook& sun = s.Sun();
+    EXPECT_EQ(sun.follows, s.ObjectNamed("Star"));
+    EXPECT_EQ(sun.radius, 40);
+    EXPECT_EQ(sun.glow, 6);
+    EXPECT_DOUBLE_EQ(sun.color.z, 0.8);
+    EXPECT_EQ(sun.texture, "corona.png");
+    const Light& follower = *s.FindLight(s.LightNamed("L"));
+    const Light& still = *s.FindLight(s.LightNamed("Still"));
+    s.FindObject(sun.follows)->position = {-7, 8, 9};
+    EXPECT_EQ(s.LightPosition(follower).x, -7);
+    EXPECT_EQ(s.LightPosition(still).x, 5);
+    EXPECT_EQ(ParseWorld(kSmallWorld, "small.wld", "").scene.Sun().follows, 0) << "no 'sun': no Sun is drawn";
+}
+
 TEST(WorldLoader, AcceptsEditorQuirks) {
     // A byte-order mark, Windows line ends, tabs, comments, blank lines, a
     // plus sign and an exponent, keys in any order, a camera's look point.
@@ -67,6 +95,20 @@ TEST(WorldLoader, AcceptsEditorQuirks) {
     const Camera& cam = out.scene.Cameras().front();
     EXPECT_NEAR(cam.forward.y, 1, 1e-12);
     EXPECT_NEAR(cam.levelUp.z, 1, 1e-12);
+}
+
+TEST(WorldLoader, EveryLineEndEndsALine) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (const char c : std::string(kSmallWorld)) text += c == '\n' ? end : std::string(1, c);
+        const LoadOutcome good = ParseWorld(text, "w", "");
+        ASSERT_TRUE(good.ok) << (good.errors.empty() ? "" : good.errors.front());
+        EXPECT_EQ(good.scene.Objects().size(), 4u);  // none lost to a comment running on
+        EXPECT_EQ(good.scene.Stars().count, 500);
+        const LoadOutcome bad = ParseWorld(text + "planet X" + end, "w", "");
+        ASSERT_EQ(bad.errors.size(), 1u);
+        EXPECT_EQ(bad.errors[0], "w:11: unknown keyword 'planet'");  // every line counted once
+    }
 }
 
 struct Broken {
@@ -115,16 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"duplicate name", kHeader + kSphere + "\nlight b at 0 0 0\n", 3, "duplicate"},
         Broken{"bad name", kHeader + "light a.b at 0 0 0\n", 2, "a.b"},
         Broken{"texture climbs out", kHeader + "object B sphere radius 1 segments 8 texture ../x.png\n", 2,
-               "leaves"},
+               "climbs out"},
         Broken{"absolute texture", kHeader + "object B sphere radius 1 segments 8 texture /etc/x.png\n", 2,
                "leaves"},
         Broken{"zoom out of range", kHeader + "camera c at 0 0 0 zoom 200\n", 2, "zoom"},
         Broken{"stars twice", kHeader + "stars 1 1\nstars 2 2\n", 3, "twice"},
         Broken{"stars seed too big", kHeader + "stars 10 4294967296\n", 2, "seed"},
+        Broken{"sun follows nothing", kHeader + "sun follow Nobody radius 5\n", 2, "Nobody"},
+        Broken{"sun without radius", kHeader + kSphere + "\nsun follow B\n", 3, "radius"},
+        Broken{"sun twice", kHeader + kSphere + "\nsun follow B radius 1\nsun follow B radius 2\n", 4, "twice"},
+        Broken{"sun glow too small", kHeader + kSphere + "\nsun follow B radius 1 glow 1\n", 3, "glow"},
+        Broken{"sky twice", kHeader + "sky a.txt\nsky b.txt\n", 3, "twice"},
+        Broken{"sky file climbs out", kHeader + "sky ../a.txt\n", 2, "leaves"},
+        Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
-        Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"}),
-    [](const ::testing::TestParamInfo<Broken>& info) {
-        std::string n = info.param.what;
+        Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
+        Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera"},
+        Broken{"too many segments", kHeader + "object B sphere radius 1 segments 2048 texture b.png\n", 2,
+               "'segments' '2048' out of range 4..1024"}),
+    [](const ::testing::TestParamInfo<Broken>& test) {
+        std::string n = test.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -173,7 +225,7 @@ class WorldFileTest : public EngineTest {};
 TEST_F(WorldFileTest, MissingTextureWarnsAndTheWorldStillLoads) {
     Write("Bitmaps/a.png", "not really a picture");
     const std::string text = kHeader + "object A sphere radius 1 segments 8 texture a.png\n" +
-                             "object B sphere radius 1 segments 8 texture gone.png\n";
+                             "object B sphere radius 1 segments 8 texture gone.png\ncamera c at 0 0 0\n";
     const LoadOutcome out = ParseWorld(text, "w.wld", "Bitmaps");
     ASSERT_TRUE(out.ok);
     ASSERT_EQ(out.warnings.size(), 1u);
@@ -215,6 +267,53 @@ TEST(ShippedWorlds, LoadWithoutErrorsOrMissingTextures) {
         EXPECT_TRUE(out.warnings.empty()) << out.warnings.front();
         EXPECT_NE(out.scene.CameraNamed("camera"), 0) << world;
     }
+}
+
+// Where stellarium-data is installed the worlds carry its naked-eye stars:
+// thousands, with their colours, Sirius the brightest at its place (ecliptic
+// longitude 104.1, latitude -39.6 degrees) and Betelgeuse red.
+TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
+    const std::string run = KRETSORA_RUN_DIR;
+    const std::string path = run + "/3DKretsora.wld";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
+    ASSERT_TRUE(out.ok);
+    const std::vector<SkyStar>& stars = out.scene.TheSky().stars;
+    if (stars.empty()) GTEST_SKIP() << "built without the star catalogue";
+    EXPECT_GT(stars.size(), 4000u);
+    const auto brightest = std::min_element(stars.begin(), stars.end(), [](const SkyStar& a, const SkyStar& b) {
+        return a.magnitude < b.magnitude;
+    });
+    EXPECT_NEAR(brightest->magnitude, -1.46, 0.05);
+    const double lon = 104.08 * kPi / 180, lat = -39.61 * kPi / 180;
+    EXPECT_NEAR(brightest->direction[0], std::cos(lat) * std::cos(lon), 0.002);
+    EXPECT_NEAR(brightest->direction[1], std::cos(lat) * std::sin(lon), 0.002);
+    EXPECT_NEAR(brightest->direction[2], std::sin(lat), 0.002);
+    EXPECT_NEAR(brightest->colorIndex, 0.0, 0.1);
+    int red = 0, blue = 0;
+    for (const SkyStar& s : stars) {
+        red += s.colorIndex > 1.2;
+        blue += s.colorIndex < 0;
+    }
+    EXPECT_GT(red, 200) << "red stars";
+    EXPECT_GT(blue, 200) << "blue stars";
+}
+
+// A star file that cannot be read leaves the made-up field; bad lines are skipped.
+TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
+    std::ofstream("b.png") << "";  // the sphere's map: only looked for
+    std::ofstream("good.txt") << "# x y z magnitude B-V\n1 0 0 1.5 0.6\n0 0 1 -1 0\nnot a star\n0 0 0 1 1\n";
+    const LoadOutcome read = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky good.txt\n", "w.wld", ".");
+    ASSERT_TRUE(read.ok) << (read.errors.empty() ? "" : read.errors.front());
+    ASSERT_EQ(read.scene.TheSky().stars.size(), 2u);
+    EXPECT_EQ(read.scene.TheSky().stars[1].magnitude, -1);
+    ASSERT_EQ(read.warnings.size(), 1u) << read.warnings.back();
+    EXPECT_NE(read.warnings[0].find("2 line(s) skipped"), std::string::npos) << read.warnings[0];
+    const LoadOutcome missing = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nstars 10 1\nsky gone.txt\n", "w.wld", ".");
+    ASSERT_TRUE(missing.ok);
+    EXPECT_TRUE(missing.scene.TheSky().stars.empty());
+    EXPECT_EQ(missing.scene.Stars().count, 10);
+    EXPECT_EQ(missing.warnings.size(), 1u) << missing.warnings.back();
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // and every camera stop where the tour can move on.
 #include "engine/world_names.h"
 #include "model/body_table.h"
+#include "state3d/motion.h"
 #include "state3d/world_loader.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <QImage>
 
@@ -113,6 +116,51 @@ TEST_P(ShippedWorlds, EveryMoonOrbitsClearOfItsPlanetAndRingAtEveryScale) {
     }
 }
 
+// A camera riding towards a moon comes to rest on the moon's clearance
+// sphere, at every distance scale, whether it comes from beyond the moon's
+// orbit or along it: the planet's clearance sphere, which at a large scale
+// reaches past its moons' orbits, never stops it short.
+TEST_P(ShippedWorlds, TheCameraReachesEveryMoonAtEveryScale) {
+    const LoadOutcome world = Load(GetParam());
+    ASSERT_TRUE(world.ok);
+    for (int m = 2; m <= 100; ++m) {
+        const double scale = m * 0.005;
+        for (const MoonOrbit& o : kOrbits) {
+            state3d::Scene s = world.scene;
+            for (Object& object : s.MutableObjects()) {
+                object.scale = {scale, scale, scale};
+                object.enabled = false;
+            }
+            Object& planet = *s.FindObject(s.ObjectNamed(o.planet));
+            Object& moon = *s.FindObject(s.ObjectNamed(o.moon));
+            const double own = o.ownSize ? Bodies[o.moonBody].sizeFactor * 4450 : 0;
+            const double orbit = o.perScale * m + own + Bodies[o.planetBody].sizeFactor * 4450 / 3;
+            planet.enabled = moon.enabled = true;
+            planet.position = {0, 0, 1000000};
+            moon.position = planet.position + state3d::Vec3{orbit, 0, 0};
+            const double stop = moon.clearance * moon.RenderedRadius();
+            const double far = 2 * (orbit + planet.clearance * planet.RenderedRadius());
+            for (const state3d::Vec3& from : {state3d::Vec3{far, 0, 0}, state3d::Vec3{0, far, 0}}) {
+                s.RemoveAllTracks();
+                state3d::Camera& camera = s.MutableCameras().front();
+                camera.position = moon.position + from;
+                camera.velocity = {};
+                camera.chasing = 0;
+                camera.chaseType = state3d::kChaseRideTrack;
+                camera.speed = {far / 50, far / 50, far / 50};
+                camera.softness = camera.elasticity = 0.1;
+                camera.track = s.AddTrack({0, "t", 0, {camera.position, moon.position}});
+                for (int frame = 0; frame < 500; ++frame) state3d::RideTrack(s, camera);
+                const double distance = (camera.position - moon.position).Length();
+                EXPECT_NEAR(distance, stop, 0.01 * stop)
+                    << o.moon << " at M = " << m << " from " << (from.x > 0 ? "beyond its orbit" : "along it")
+                    << ": the camera stops " << distance << " from it, " << (camera.position - planet.position).Length()
+                    << " from " << o.planet;
+            }
+        }
+    }
+}
+
 TEST_P(ShippedWorlds, ClearancesFillTheViewAndLetTheTourMoveOn) {
     const LoadOutcome world = Load(GetParam());
     ASSERT_TRUE(world.ok);
@@ -143,15 +191,18 @@ TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
         EXPECT_LT(o.segments, fine->segments) << o.name;
         const QImage small((bitmaps / o.texture).string().c_str()), large((bitmaps / fine->texture).string().c_str());
         ASSERT_FALSE(small.isNull() || large.isNull()) << o.name;
-        EXPECT_LE(small.width(), 256) << o.texture;
-        EXPECT_LE(large.width(), 1024) << fine->texture;
-        EXPECT_LE(small.width(), large.width()) << o.name;
+        // The Earth and the Moon get the finest maps in both worlds.
+        EXPECT_LE(small.width(), 512) << o.texture;
+        EXPECT_LE(large.width(), 2048) << fine->texture;
+        EXPECT_LT(small.width(), large.width()) << o.name;
     }
 }
 
 TEST(WorldBuilder, WithoutPlanetMapsItMakesProceduralOnesAndStillSucceeds) {
-    const fs::path out = fs::temp_directory_path() / "state3d-world-builder-test";
-    fs::remove_all(out);
+    // A folder of this run's own: other test runs on the machine build theirs at the same time.
+    char pattern[] = "/tmp/state3d-world-builder-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path out = pattern;
     const std::string command = std::string(WORLD_BUILDER) + " " + out.string() + " /nonexistent-maps 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadOutcome world =

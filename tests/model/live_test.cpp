@@ -84,6 +84,6 @@ TEST_P(LiveTest, BodiesMoveAlongTheirCirclesAndTheCameraFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, LiveTest, ::testing::Values("0", "1"),
-                         [](const auto& info) { return std::string(info.param[0] == '0' ? "Detailed" : "Light"); });
+                         [](const auto& test) { return std::string(test.param[0] == '0' ? "Detailed" : "Light"); });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "assets/texts.h"
 #include "tests/settings/settings_fixture.h"
 #include "toolkit/controls.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 const QString kRunDir = QStringLiteral(KRETSORA_RUN_DIR);
 const QString kProgram = kRunDir + "/kretsora3d";
-const QString kBoxTitle = QStringLiteral("Kretsora i 3D v3.9");  // every box of the program
+const QString kBoxTitle = QString::fromUtf8(texts::kAppTitle);  // every box of the program
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;         // the test's own display
 
 // The X display of this test: a server of its own, so that programs of

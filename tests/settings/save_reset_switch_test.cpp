@@ -3,7 +3,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <csignal>
 #include <functional>
@@ -126,12 +129,148 @@ TEST_P(FailedSaveTest, KeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});  // no temporary left
 }
 
+// Both a folder and a file that cannot be changed.
+std::unique_ptr<Blocker> MakeBothImmutable() {
+    std::shared_ptr<Blocker> file = MakeImmutable("Kretsi.ini");
+    std::shared_ptr<Blocker> folder = MakeImmutable(QDir::currentPath());
+    auto b = std::make_unique<Blocker>();
+    b->set = file->set && folder->set;
+    b->undo = [file, folder]() mutable {
+        folder.reset();
+        file.reset();
+    };
+    return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, FailedSaveTest,
-    ::testing::Values(FailCase{"ReadOnlyFolder", [] { return MakeImmutable(QDir::currentPath()); }},
+    ::testing::Values(FailCase{"ReadOnlyFolderAndFile", MakeBothImmutable},
                       FailCase{"OldFileCannotBeReplaced", [] { return MakeImmutable("Kretsi.ini"); }},
                       FailCase{"DiskFullHalfway", [] { return LimitFileSize(10); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A folder where no new file can be made still holds a file that can be
+// written: the save writes it in place, as a plain write of the file would.
+TEST_F(SaveResetSwitchTest, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
+    WriteSettings(FileOf({"1", "2", "3"}, "\n"));
+    struct stat before {}, after {};
+    ASSERT_EQ(stat("Kretsi.ini", &before), 0);
+    MakeForm();
+    SetControls(kCustom);
+    std::unique_ptr<Blocker> folder = MakeImmutable(QDir::currentPath());
+    if (!folder->set) GTEST_SKIP() << "the folder cannot be made read-only here";
+
+    form->ButtonSaveClick(form.get());
+    folder.reset();
+
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaved)});
+    EXPECT_EQ(ReadSettings(), FileOf({"3", "0", "2", "0", "0", "0", "-250", "2000", "40", "120", "0", "55", "1"}));
+    ASSERT_EQ(stat("Kretsi.ini", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written over
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Kretsi.ini"});
+}
+
+TEST_F(SaveResetSwitchTest, TheFileKeepsItsPermissionBits) {
+    WriteSettings(FileOf({"1"}));
+    ASSERT_EQ(chmod("Kretsi.ini", 0640), 0);
+    MakeForm();
+    form->ButtonSaveClick(form.get());
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaved)});
+    struct stat st {};
+    ASSERT_EQ(stat("Kretsi.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A file its owner made read-only: root may write it and it stays
+    // read-only; anybody else is told the save failed.
+    NextCase();
+    WriteSettings(FileOf({"1"}));
+    ASSERT_EQ(chmod("Kretsi.ini", 0444), 0);
+    MakeForm();
+    form->ButtonSaveClick(form.get());
+    ASSERT_EQ(stat("Kretsi.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    if (geteuid() == 0) {
+        EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaved)});
+        EXPECT_EQ(ReadSettings().count('\n'), 13);
+    } else {
+        EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+        EXPECT_EQ(ReadSettings(), FileOf({"1"}));
+    }
+}
+
+// Settings kept in a file elsewhere, linked in: saved there, the link kept.
+TEST_F(SaveResetSwitchTest, ALinkedFileIsSavedWhereTheLinkLeads) {
+    ASSERT_TRUE(QDir().mkdir("dotfiles"));
+    QFile target("dotfiles/kretsi.ini");
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(FileOf({"5"}));
+    target.close();
+    ASSERT_TRUE(QFile::link("dotfiles/kretsi.ini", "Kretsi.ini"));
+    MakeForm();
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"5"});
+    form->ButtonSaveClick(form.get());
+    EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaved)});
+    EXPECT_EQ(QFileInfo("Kretsi.ini").symLinkTarget(), QFileInfo("dotfiles/kretsi.ini").absoluteFilePath());
+    EXPECT_EQ(ReadSettings().count('\n'), 13);
+    EXPECT_EQ(QDir("dotfiles").entryList(QDir::Files | QDir::Hidden), QStringList{"kretsi.ini"});
+}
+
+// A link to something that is no regular file, or to nothing: the save
+// fails, and neither the link nor what it leads to is replaced or made.
+TEST_F(SaveResetSwitchTest, ALinkToAnythingButARegularFileIsNeverSavedThrough) {
+    const struct {
+        const char* name;
+        const char* target;
+        std::function<void()> make;
+    } cases[] = {
+        {"a device", "/dev/null", [] {}},
+        {"a FIFO", "pipe", [] { ASSERT_EQ(mkfifo("pipe", 0644), 0); }},
+        {"a folder", "folder", [] { ASSERT_TRUE(QDir().mkdir("folder")); }},
+        {"nothing", "gone.ini", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.make();
+        ASSERT_TRUE(QFile::link(c.target, "Kretsi.ini"));
+        struct stat before {};
+        const bool targetExists = stat(c.target, &before) == 0;
+        MakeForm();
+        form->ButtonSaveClick(form.get());
+        EXPECT_EQ(platform.Texts(), std::vector<QString>{Text(texts::kSaveError)});
+        EXPECT_EQ(QFileInfo("Kretsi.ini").symLinkTarget(), QFileInfo(c.target).absoluteFilePath());
+        struct stat after {};
+        EXPECT_EQ(stat(c.target, &after) == 0, targetExists);
+        if (targetExists) {
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        EXPECT_TRUE(QDir().entryList({"Kretsi.ini.*"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    }
+}
+
+// A save killed between writing its temporary file and putting it in place
+// leaves "Kretsi.ini.XXXXXX" behind; the next start removes it, and only it.
+TEST_F(SaveResetSwitchTest, AStartRemovesWhatAKilledSaveLeftBehind) {
+    const auto make = [](const char* name, const QByteArray& bytes, int ageSeconds) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const timespec times[2] = {{time(nullptr) - ageSeconds, 0}, {time(nullptr) - ageSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+    };
+    WriteSettings(FileOf({"1"}));
+    make("Kretsi.ini.Ab3dE9", FileOf({"0", "1", "2"}), 3600);  // a save cut off an hour ago
+    make("Kretsi.ini.Zx81Qa", FileOf({"0", "1", "2"}), 0);     // another program saving now
+    make("Kretsi.ini.backup", FileOf({"0", "1", "2"}), 3600);  // the user's own copy
+    make("Kretsi.ini.Qq12Ww", "not settings", 3600);           // nor a save of ours
+    MakeForm();
+    QStringList left = QDir().entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Kretsi.ini", "Kretsi.ini.Qq12Ww", "Kretsi.ini.Zx81Qa", "Kretsi.ini.backup"}));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"1"});
+}
 
 TEST_F(SaveResetSwitchTest, SaveIntoAFolderOrAMissingPlaceSaysSo) {
     // A folder named like the file.

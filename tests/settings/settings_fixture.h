@@ -51,13 +51,10 @@ protected:
     // Orbit speed no handler would ever set: tells whether the orbit-speed handler ran.
     static constexpr double kUntouchedSpeed = 12345;
 
-    void SetUp() override {
-        FormTest::SetUp();
-        SceneStarted = false;
-        LightingOn = 0;
-        RestartCode = 0;
+    // The orbit speed shows whether its handler ran; the large Sun's handle
+    // whether the Sun choice hid it.
+    void FormMade() override {
         OrbitSpeed = kUntouchedSpeed;
-        PlanetHandles.fill(0);
         PlanetHandles[kPlanetHandleCount - 1] = rec::HandleOf("bigsun");
     }
 

@@ -121,7 +121,7 @@ TEST_P(GlObjectsTest, CountsStayFlat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, GlObjectsTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

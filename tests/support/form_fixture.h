@@ -24,6 +24,7 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         rec::Reset();
+        ResetUnitState();
         SetRandomSource({});
     }
     void TearDown() override {
@@ -45,8 +46,12 @@ protected:
 
     TKretsoraForm& MakeForm() {
         form = std::make_unique<TKretsoraForm>(&platform);
+        FormMade();
         return *form;
     }
+    // What a fixture sets on top of the start state once the window's
+    // creation has reset it.
+    virtual void FormMade() {}
 
     // The form with its scene started on a loaded world, its timers stopped
     // so that the test drives the passes and the fact events itself, and an

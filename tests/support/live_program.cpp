@@ -191,7 +191,9 @@ LiveProgram::~LiveProgram() {
 
 bool LiveProgram::Start() {
     process_ = std::make_unique<QProcess>();
-    process_->setProcessEnvironment(display_.Environment());
+    QProcessEnvironment environment = display_.Environment();
+    environment.insert(extraEnvironment_);
+    process_->setProcessEnvironment(environment);
     process_->setWorkingDirectory(workDir_);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());

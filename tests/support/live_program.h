@@ -18,17 +18,19 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include "assets/texts.h"
 
 class QSlider;
 class QWidget;
-#include <memory>
-#include <vector>
 
 namespace live {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-inline const char* const kBoxTitle = "Kretsora i 3D v3.9";  // the caption of every box of the program
+inline const char* const kBoxTitle = texts::kAppTitle;  // the caption of every box of the program
 inline const char* const kStartedTitle = "1";                // the main window's caption once the scene runs
 
 // Polls `done` every `pollMs` until it holds or `ms` have passed.
@@ -80,6 +82,8 @@ public:
     LiveProgram& operator=(const LiveProgram&) = delete;
     ~LiveProgram();  // ends every process of the program that works in its folder
 
+    // A variable of the program's environment, for the next Start.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
@@ -98,6 +102,7 @@ public:
 private:
     const LiveDisplay& display_;
     QString program_, workDir_;
+    QProcessEnvironment extraEnvironment_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };

@@ -75,18 +75,6 @@ void Record(const char* name, std::initializer_list<Arg> args) {
     if (S().answers.onCall) S().answers.onCall(S().calls.back());
 }
 
-std::int32_t Lookup(const char* name, std::int32_t first, std::initializer_list<const char*> names) {
-    if (!name) return 0;
-    const std::string key = Lower(name);
-    if (S().answers.missing.count(key)) return 0;
-    std::int32_t h = first;
-    for (const char* n : names) {
-        if (Lower(n) == key) return h;
-        ++h;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void Reset() { S() = State{}; }

@@ -20,7 +20,10 @@ public:
     int relaunches = 0;
     int terminations = 0;
     bool answerYes = true;
-    std::function<void()> whileOpen;  // runs while a box is "open", e.g. to deliver a paint
+    // Runs while a box is "open": what the test lets happen meanwhile. Like
+    // a real box, this one delivers no paint of the main window, neither
+    // while it is open nor when it closes.
+    std::function<void()> whileOpen;
 
     void ShowMessage(const QString& text) override { open({"message", text, {}}); }
     void WarningBox(const QString& text, const QString& caption) override { open({"warning", text, caption}); }

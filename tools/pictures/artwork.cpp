@@ -207,4 +207,54 @@ QImage WindowIcon() {
     return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
 }
 
+QImage DesktopIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The window icon's 32 × 32 plan, scaled.
+    painter.scale(size / 32.0, size / 32.0);
+    const double pixel = 32.0 / size;  // one pixel of this size in the plan's units
+
+    QLinearGradient sky(0, 0, 10, 32);
+    sky.setColorAt(0, QColor(0, 0, 0));
+    sky.setColorAt(1, QColor(8, 12, 40));
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0.5, 0.5, 31, 31), 6, 6);
+    painter.fillPath(square, sky);
+    painter.setClipPath(square);  // no star or planet sticks out at a corner
+    painter.setPen(Qt::NoPen);
+
+    // The window icon's stars, each pixel of light a small disc.
+    QImage stars(32, 32, QImage::Format_ARGB32);
+    stars.fill(Qt::black);
+    ScatterStars(stars, 8, 32, 0.6);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QColor light = stars.pixelColor(x, y);
+            const double strength = std::max({light.redF(), light.greenF(), light.blueF()});
+            if (strength <= 0) continue;
+            painter.setBrush(light.lighter(100 + int(60 * (1 - strength))));
+            painter.drawEllipse(QPointF(x + 0.5, y + 0.5), std::max(0.5 * pixel, 0.45 * strength),
+                                std::max(0.5 * pixel, 0.45 * strength));
+        }
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(40, 60, 230), std::max(pixel, 0.8)));
+    painter.drawEllipse(QPointF(16, 16), 14, 6);
+    painter.setPen(Qt::NoPen);
+    QRadialGradient sun(QPointF(14.5, 14.5), 8);
+    sun.setColorAt(0, QColor(255, 255, 200));
+    sun.setColorAt(0.6, QColor(255, 240, 85));
+    sun.setColorAt(1, QColor(240, 170, 30));
+    painter.setBrush(sun);
+    painter.drawEllipse(QPointF(16, 16), 6.5, 6.5);
+    painter.setBrush(QColor(85, 255, 255));
+    painter.drawEllipse(QPointF(27, 19), 3, 3);
+    painter.setBrush(QColor(255, 85, 85));
+    painter.drawEllipse(QPointF(6, 12), 2, 2);
+    return image;
+}
+
 }  // namespace pictures

@@ -21,6 +21,9 @@ QImage CubeEmblem();         // 80 × 80
 QImage RocketEmblem();       // 54 × 54
 QImage GlobeEmblem();        // 76 × 76
 QImage WindowIcon();         // 32 × 32, 16 colours
+// The window icon's picture drawn anew at `size` × `size` pixels in full
+// colour, on a rounded square, for the desktop's menus and docks.
+QImage DesktopIcon(int size);
 
 // The body pictures, 150 × 112 each: `name` is the picture's file name
 // without extension. The surface maps are read from `surfaceDir`.

@@ -11,7 +11,10 @@ namespace {
 // Clearances: at the default scale and a 90 degree view a body seen from
 // 2.5 radii spans about half the picture. Saturn keeps room for its ring.
 // Jupiter, the largest, stays below 20,000 units even at the largest scale
-// (2.5 x 11.194 x 1300 x 0.5 = 18,190), as the program's tour needs.
+// (2.5 x 11.194 x 1300 x 0.5 = 18,190), as the program's tour needs. At a
+// large distance scale a planet's clearance reaches past its moons' orbits
+// (the moons' distances hardly grow with the scale, the sizes do); the
+// engine then lets it yield to the moon the camera rides to.
 const std::vector<BodySpec> kBodies = {
     {"bigsun", kSun, "sun.png", {QColor(255, 190, 60), QColor(255, 250, 200), false}, 0, true},
     {"mercury", kMercury, "mercury.png", {QColor(90, 85, 80), QColor(170, 160, 150), false}, 2.5, true},

@@ -20,6 +20,10 @@ inline constexpr double kPlaneHeight = 1000000.0;
 inline constexpr double kSunX = 1024.0;
 inline constexpr double kSunY = 768.0;
 
+// The Sun's disc as the engine draws it, at scale 1 (the program scales it
+// with the large Sun object, 0.375 at the default scale).
+inline constexpr double kSunLookRadius = 3150.0;
+
 // Saturn's ring as multiples of Saturn's radius.
 inline constexpr double kRingInner = 1.24;
 inline constexpr double kRingOuter = 2.2;

@@ -89,8 +89,10 @@ double PeriodicNoise(double x, double y, int period, unsigned seed) {
     return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-QImage BodyMap(const BodySpec& body, const QString& sourceDir, QSize size, bool* fromSource) {
-    const QImage source = ReadSource(sourceDir, body.sourceMap);
+QImage BodyMap(const BodySpec& body, const QStringList& files, QSize size, bool* fromSource) {
+    QImage source;
+    for (const QString& file : files)
+        if (source.isNull()) source = QImage(file);
     *fromSource = !source.isNull();
     if (source.isNull()) return ProceduralMap(body.palette, SeedOf(body.name), size);
     // No larger than the source: enlarging adds memory, not detail.
@@ -125,6 +127,14 @@ QImage CloudMap(const CloudSpec& cloud, const QString& sourceDir, QSize size, bo
         }
     }
     return image;
+}
+
+QImage CoronaMap(const QString& sourceDir, int side, bool* fromSource) {
+    const QImage source = ReadSource(sourceDir, "corona.png");
+    *fromSource = !source.isNull() && source.width() == source.height();
+    if (!*fromSource) return {};
+    return source.convertToFormat(QImage::Format_RGB32)
+        .scaled(QSize(side, side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage RingMap(const QString& sourceDir, int width, bool* fromSource) {

@@ -1,13 +1,15 @@
 // Writes the detailed and the light world and their texture folder.
 //
-//   world_builder RUN_FOLDER PLANET_MAP_FOLDER
+//   world_builder RUN_FOLDER PLANET_MAP_FOLDER [STAR_CATALOGUE_FOLDER [EARTH_MAP_FOLDER]]
 //
 // Texture maps come from the planet-map folder where it has them; any map
 // that is missing there is made procedurally, so the build always succeeds.
 #include "tools/worlds/catalogue.h"
+#include "tools/worlds/sky.h"
 #include "tools/worlds/textures.h"
 
 #include "engine/world_names.h"
+#include "model/body_table.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -24,13 +26,17 @@ struct WorldPlan {
     const char* suffix;  // appended to texture names so both worlds share Bitmaps
     int largeSegments, smallSegments, ringSegments;
     QSize largeMap, smallMap;
+    QSize sharpMap;  // the Earth's and the Moon's, from the finest maps there are
     int ringWidth;
     int stars;
+    int coronaSide;
+    double faintestStar;  // magnitude
+    int backdropWidth;
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 64, 40, 128, QSize(1024, 512), QSize(512, 256), 512, 4000},
-    {Detail::Light, world::kLightWorld, "_s", 28, 18, 64, QSize(256, 128), QSize(128, 64), 256, 1500},
+    {Detail::Detailed, world::kDetailedWorld, "", 72, 56, 192, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024), 512, 4000, 512, 6.0, 1024},
+    {Detail::Light, world::kLightWorld, "_s", 48, 36, 128, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500, 256, 5.5, 512},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -39,7 +45,9 @@ QString At(const Place& p) { return QStringLiteral(" at %1 %2 %3").arg(Num(p.x),
 
 class Builder {
 public:
-    Builder(QString runDir, QString sourceDir) : run_(std::move(runDir)), source_(std::move(sourceDir)) {}
+    Builder(QString runDir, QString sourceDir, QString starDir, QString earthDir)
+        : run_(std::move(runDir)), source_(std::move(sourceDir)), stars_(std::move(starDir)),
+          earth_(std::move(earthDir)) {}
 
     bool Build(const WorldPlan& plan) {
         QStringList lines;
@@ -49,11 +57,15 @@ public:
         for (const BodySpec& body : Bodies()) lines << BodyLine(plan, body);
         for (const CloudSpec& cloud : Clouds()) lines << CloudLine(plan, cloud);
         lines << RingLine(plan);
+        lines << SunLine(plan);
+        // The lights shine from wherever the program puts the Sun.
         for (const char* light : world::kLightNames)
-            lines << QStringLiteral("light %1%2").arg(light, At({kSunX, kSunY, kPlaneHeight}));
+            lines << QStringLiteral("light %1%2 follow bigsun").arg(light, At({kSunX, kSunY, kPlaneHeight}));
         lines << QStringLiteral("camera %1%2 zoom 90")
                      .arg(world::kCameraName, At({kSunX, kSunY, kPlaneHeight + 10000}));
+        // The made-up field stands in wherever the real sky cannot be read.
         lines << QStringLiteral("stars %1 %2").arg(plan.stars).arg(1977);
+        if (const QString sky = SkyLine(plan); !sky.isEmpty()) lines << sky;
         return ok_ && WriteText(QDir(run_).filePath(plan.file), lines.join('\n') + '\n');
     }
 
@@ -61,7 +73,7 @@ private:
     QString BodyLine(const WorldPlan& plan, const BodySpec& body) {
         const bool large = body.large;
         bool fromSource = false;
-        const QImage map = BodyMap(body, source_, large ? plan.largeMap : SourceSize(plan.smallMap, body), &fromSource);
+        const QImage map = BodyMap(body, MapFiles(body), MapSize(plan, body), &fromSource);
         const QString texture = Save(map, QString::fromUtf8(body.name) + plan.suffix, body.sourceMap, fromSource);
         QString line = QStringLiteral("object %1 sphere radius %2 segments %3 texture %4")
                            .arg(body.name, Num(SphereRadius(body.body)))
@@ -73,9 +85,22 @@ private:
         return line;
     }
 
-    // Moon maps stay small; the Moon's own fine map earns the larger size.
-    static QSize SourceSize(QSize small, const BodySpec& body) {
-        return body.body == 5 ? small * 2 : small;
+    // The finest map first: xplanet-images' 2048 x 1024 Earth, stellarium-data's
+    // 4096 x 2048 Moon; then the planet-map folder's.
+    QStringList MapFiles(const BodySpec& body) const {
+        QStringList files;
+        if (body.body == kEarth && !earth_.isEmpty()) files << QDir(earth_).filePath(QStringLiteral("earth.jpg"));
+        if (body.body == kMoon) files << QDir(source_).filePath(QStringLiteral("moon_4k.jpg"));
+        files << QDir(source_).filePath(QString::fromUtf8(body.sourceMap));
+        return files;
+    }
+
+    // The Earth and the Moon, the bodies seen closest and best known, get
+    // the sharp maps; planets the large size, moons the small one.
+    static QSize MapSize(const WorldPlan& plan, const BodySpec& body) {
+        if (body.body == kEarth) return plan.sharpMap;
+        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.sharpMap : plan.smallMap * 2;
+        return body.large ? plan.largeMap : plan.smallMap;
     }
 
     QString CloudLine(const WorldPlan& plan, const CloudSpec& cloud) {
@@ -102,6 +127,42 @@ private:
             .arg(texture, At(at));
     }
 
+    // The Sun as the engine draws it, at the large Sun object's centre. Seen
+    // from where the camera comes to rest above it (some 10,500 units up at
+    // the default scale) its disc spans a fifth of a wide picture's
+    // height; from the planets it is a small bright disc.
+    QString SunLine(const WorldPlan& plan) {
+        QString line = QStringLiteral("sun follow bigsun radius %1 glow 5 color 1 0.98 0.92").arg(Num(kSunLookRadius));
+        bool fromSource = false;
+        const QImage corona = CoronaMap(source_, plan.coronaSide, &fromSource);
+        if (fromSource) line += QStringLiteral(" texture ") + Save(corona, QStringLiteral("corona") + plan.suffix,
+                                                                   "corona.png", true);
+        else
+            std::fprintf(stderr, "world_builder: corona.png not found in %s; the engine draws its own corona\n",
+                         qPrintable(source_));
+        return line;
+    }
+
+    // The naked-eye stars of the catalogue and the Milky Way behind them.
+    QString SkyLine(const WorldPlan& plan) {
+        const std::vector<CatalogueStar> stars =
+            ReadCatalogue(QDir(stars_).filePath(QStringLiteral("stars_0_0v0_8.cat")), plan.faintestStar);
+        if (stars.empty()) {
+            std::fprintf(stderr, "world_builder: no star catalogue in %s; the stars are made up\n", qPrintable(stars_));
+            return {};
+        }
+        const QString file = QStringLiteral("stars%1.txt").arg(plan.suffix);
+        if (!WriteText(QDir(run_).filePath(QString::fromUtf8(world::kBitmapsFolder) + '/' + file), StarFileText(stars))) {
+            ok_ = false;
+            return {};
+        }
+        QString line = QStringLiteral("sky ") + file;
+        const QImage milkyWay = MilkyWayMap(QDir(source_).filePath(QStringLiteral("milkyway.png")), plan.backdropWidth);
+        if (!milkyWay.isNull())
+            line += QStringLiteral(" backdrop ") + Save(milkyWay, QStringLiteral("milkyway") + plan.suffix, "milkyway.png", true);
+        return line;
+    }
+
     QString Save(const QImage& image, const QString& stem, const char* source, bool fromSource) {
         if (!fromSource)
             std::fprintf(stderr, "world_builder: %s not found in %s; using a procedural map\n", source,
@@ -122,7 +183,7 @@ private:
         return false;
     }
 
-    QString run_, source_;
+    QString run_, source_, stars_, earth_;
     bool ok_ = true;
 };
 
@@ -130,8 +191,8 @@ private:
 }  // namespace worlds
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: world_builder RUN_FOLDER PLANET_MAP_FOLDER\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: world_builder RUN_FOLDER PLANET_MAP_FOLDER [STAR_CATALOGUE_FOLDER [EARTH_MAP_FOLDER]]\n");
         return 2;
     }
     const QString run = QString::fromLocal8Bit(argv[1]);
@@ -139,7 +200,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "world_builder: cannot create %s/%s\n", argv[1], world::kBitmapsFolder);
         return 1;
     }
-    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]));
+    worlds::Builder builder(run, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(),
+                            argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     for (const auto& plan : worlds::kPlans)
         if (!builder.Build(plan)) return 1;
     return 0;

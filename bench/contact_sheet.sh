@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Contact sheets of what the program shows: every body of the detailed world
+# after the camera has arrived, and the first start without a settings file.
+# Each run is the real program on an Xvfb server of its own (1920x1080), its
+# boxes answered with Return as a person would, the screen read with the
+# X server's GetImage request (tools/snapshot).
+#
+#   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
+#                          [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]
+#
+# Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
+# (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
+# into the out folder (default docs/pictures), and keeps the screen grabs in
+# a temporary folder it names.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+# shellcheck source=live_run.sh
+source "$here/live_run.sh"
+
+build="${KRETSORA_BUILD_DIR:-$root/build}"
+run_dir="$build/Kretsora"
+out="$root/docs/pictures"
+stem="sheet"
+jobs=4
+world=0
+resolution=0
+wait_s=25
+first_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --run-dir) run_dir="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --name) stem="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    --world) [ "$2" = light ] && world=1; shift 2 ;;
+    --resolution) resolution="$2"; shift 2 ;;
+    --wait) wait_s="$2"; shift 2 ;;
+    --first-only) first_only=1; shift ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]" >&2; exit 2 ;;
+  esac
+done
+snapshot="$build/bin/snapshot"
+missing=$(live_missing_tools)
+[ -z "$missing" ] || { echo "missing tools: $missing" >&2; exit 1; }
+[ -x "$run_dir/kretsora3d" ] || { echo "no built program in $run_dir" >&2; exit 1; }
+[ -x "$snapshot" ] || { echo "no $snapshot: build the project first" >&2; exit 1; }
+mkdir -p "$out"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kretsora-sheet.XXXXXX")
+echo "screen grabs in $work" >&2
+
+# The bodies in the order of the object list, with the list item that
+# chooses each one (settings line 0).
+bodies=(Sun:1 Mercury:2 Venus:3 Earth:4 Moon:5 Mars:6 Jupiter:7 Io:8 Europa:9 Ganymede:10 Callisto:11
+        Saturn:12 Rhea:13 Titan:14 Japetus:15 Uranus:16 Neptune:17 Triton:18 Pluto:19 Charon:20)
+
+# shoot NAME ITEM SECONDS: one run; ITEM "none" starts without a settings file.
+shoot() {
+  local name="$1" item="$2" seconds="$3" dir="$work/$1"
+  mkdir -p "$dir"
+  live_start_display 1920x1080 "$dir" || { echo "$name: no display" >&2; return 1; }
+  live_workdir "$run_dir" "$dir/run" "$world" "$resolution" || { live_stop; return 1; }
+  if [ "$item" = none ]; then
+    rm -f "$dir/run/Kretsi.ini"
+  else
+    local lines=("$item" 0 "$resolution" 1 1 1 0 1005 75 90 "$world" 20 0)
+    printf '%s\r\n' "${lines[@]}" >"$dir/run/Kretsi.ini"
+  fi
+  live_start_program "$dir/run" "$dir/stats.txt"
+  if live_wait_started 180 && live_wait_presented 1 120; then
+    sleep "$seconds"
+    DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb "$snapshot" grab "$work/$name.png" || echo "$name: no grab" >&2
+  else
+    echo "$name: the program did not start" >&2
+  fi
+  live_stop
+}
+
+running=0
+[ "$first_only" = 1 ] && bodies=()
+for entry in "${bodies[@]}"; do
+  ( shoot "${entry%%:*}" "${entry##*:}" "$wait_s" ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+done
+for s in 3 10 30; do
+  ( shoot "first-start-${s}s" none "$s" ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+done
+wait
+
+label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
+cells=()
+for entry in "${bodies[@]}"; do cells+=("${entry%%:*}=$work/${entry%%:*}.png"); done
+if [ ${#cells[@]} -gt 0 ]; then
+  "$snapshot" sheet "$out/$stem-bodies.jpg" "Every body after arrival ($label)" 5 384 "${cells[@]}"
+  "$snapshot" sheet "$out/$stem-closeups.jpg" "The middle of each view at full size ($label)" 5 480 crop "${cells[@]}"
+fi
+"$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini, 3, 10 and 30 s after the scene started ($label)" 3 640 \
+  "3 s=$work/first-start-3s.png" "10 s=$work/first-start-10s.png" "30 s=$work/first-start-30s.png"
+ls -l "$out/$stem"-*.jpg

@@ -1,0 +1,45 @@
+// Reading a texture map before anything of it reaches OpenGL.
+//
+// Only a regular file that lies inside the texture folder after every link
+// is read, and without waiting on it (see safe_file.h). Its size is read
+// from the file's header and held to the limits below before a pixel is
+// decoded, so that a small file claiming a huge picture costs nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace state3d::render {
+
+// Far above what the shipped worlds use (maps of up to 2048 × 1024), so
+// that larger maps and a sky map fit, and low enough that the maps of one
+// world, with their mipmaps, stay well within the memory of any machine.
+struct TextureLimits {
+    int side;                 // pixels, either way
+    std::int64_t mapPixels;   // one map
+    std::int64_t worldPixels;  // every map of a world together
+};
+inline constexpr TextureLimits kTextureLimits{8192, 4096LL * 4096, 48LL << 20};
+inline constexpr std::size_t kMostTextureBytes = 96u << 20;  // a map's file
+
+// What the maps read so far have taken of a world's pixels.
+struct TextureBudget {
+    std::int64_t pixels = 0;
+};
+
+struct TextureRead {
+    QImage image;       // RGBA8888; null when the map cannot be used
+    std::string error;  // then why, as the end of a sentence about the map: "is a FIFO ..."
+};
+
+// The map `file` of the texture folder `folder`.
+TextureRead ReadTexture(const std::string& folder, const std::string& file, TextureBudget& budget);
+// Its decoding alone, from the file's bytes.
+TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget,
+                          const TextureLimits& limits = kTextureLimits);
+
+}  // namespace state3d::render

@@ -1,0 +1,71 @@
+// Opening the files the engine reads and writes, whatever lies under their
+// names.
+//
+// A name in the working folder may stand for anything: a FIFO, whose
+// opening waits for a writer that never comes; a device that never ends; a
+// folder; a link that leads nowhere, or out of the folder it should stay in.
+// Every file the engine reads or writes goes through here: only a regular
+// file is read or written, no open ever waits, and a refusal says what the
+// name stands for ("is a FIFO (a named pipe), not a file").
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace state3d::files {
+
+// An open file descriptor, closed when it goes.
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& other) noexcept : fd_(other.Release()) {}
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    int Fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int Release();  // the descriptor, no longer closed by this object
+
+private:
+    int fd_ = -1;
+};
+
+// An opened file, or why there is none.
+struct Opened {
+    File file;
+    std::string error;  // empty when opened: "does not exist", "is a directory", ...
+};
+
+enum class Links { Follow, Refuse };
+
+// A regular file for reading. With Links::Refuse a link under the name is
+// itself refused ("is a link").
+Opened OpenForReading(const std::string& path, Links links = Links::Follow);
+
+// The whole of a regular file, at most `maxBytes` of it; more is an error.
+bool ReadAll(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error,
+             Links links = Links::Follow);
+bool ReadAll(File& file, std::size_t maxBytes, std::string& bytes, std::string& error);
+
+// The file `name` names inside `folder`, as a regular file that lies inside
+// the folder after every link on the way has been followed: its full path,
+// or empty with the reason. The folder itself may be a link.
+std::string FindInside(const std::string& folder, const std::string& name, std::string& error);
+// The same, opened for reading.
+Opened OpenInside(const std::string& folder, const std::string& name);
+
+// Replaces the whole content of a file of the engine's own (error.log). A
+// link, a FIFO, a device or a file with other names (hard links) under the
+// name is replaced by a fresh regular file rather than written through; a
+// folder of that name refuses.
+bool WriteOwnFile(const std::string& path, std::string_view content, std::string& error);
+
+// A regular file opened for appending, made when missing; a link or
+// anything else under the name refuses.
+Opened OpenForAppending(const std::string& path);
+
+}  // namespace state3d::files

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The Debian package this build makes, checked as a packager and a user's
+# system would see it, without installing it: built with CPack from the
+# build folder, its control fields and dependencies resolved by apt, unpacked
+# with dpkg -x into OUT/root, its files, search paths, menu entry and
+# software-centre entry checked, and its launcher run against a stand-in
+# program. The installed program itself is started from OUT/root by
+# installed_test.cpp, which runs after this.
+#   package_test.sh BUILD OUT
+set -uo pipefail
+build="$1" out="$2"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+skip() { echo "[  SKIPPED ] $*"; exit 0; }
+
+for tool in cpack dpkg-deb dpkg-shlibdeps file readelf ldd desktop-file-validate appstreamcli apt-get; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup --test installs it)"
+done
+program="$build/Kretsora/kretsora3d"
+[ -x "$program" ] || skip "the program is not built"
+
+# runpath FILE: the file's RUNPATH (or old-style RPATH), empty if none.
+runpath() { readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p'; }
+
+echo "== the run folder"
+[ "$(runpath "$program")" = '$ORIGIN' ] || fail "the run folder's program searches '$(runpath "$program")', not \$ORIGIN alone"
+[ -z "$(runpath "$build/Kretsora/libstate3d.so")" ] || fail "the run folder's engine has a search path: $(runpath "$build/Kretsora/libstate3d.so")"
+
+echo "== the package"
+rm -rf "$out" && mkdir -p "$out"
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+  cat "$out/cpack.log"
+  fail "cpack could not make the package"
+  exit 1
+fi
+debs=("$out"/kretsora3d_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { fail "not exactly one kretsora3d_*.deb in $out"; exit 1; }
+deb="${debs[0]}"
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = kretsora3d ] || fail "package name $(field Package)"
+depends="$(field Depends)"
+for needed in libqt6widgets6 libqt6opengl6 libgl1-mesa-dri fonts-liberation; do
+  grep -qw "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+# What a user's `apt install ./kretsora3d_*.deb` would do, only simulated.
+apt-get install --simulate "$deb" >"$out/apt.log" 2>&1 || { cat "$out/apt.log"; fail "apt cannot install the package"; }
+
+root="$out/root"
+dpkg -x "$deb" "$root" || { fail "dpkg -x failed"; exit 1; }
+usr="$root/usr"
+
+echo "== its files"
+for f in bin/kretsora3d libexec/kretsora3d; do [ -x "$usr/$f" ] || fail "$f is missing or cannot run"; done
+# The engine in a folder of its own under lib/ (lib/<architecture>/kretsora3d on Debian).
+engine_dir="$(cd "$usr" && find lib -name libstate3d.so -printf '%h\n')"
+[ "$(wc -w <<<"$engine_dir")" -eq 1 ] && [ "$(basename "$engine_dir")" = kretsora3d ] ||
+  fail "not one engine in lib/*/kretsora3d: '$engine_dir'"
+for f in share/kretsora3d/3DKretsora.wld share/kretsora3d/3DKretsorasmall.wld share/applications/kretsora3d.desktop \
+         share/doc/kretsora3d/README.md share/doc/kretsora3d/copyright share/doc/kretsora3d/changelog.gz \
+         share/man/man1/kretsora3d.1.gz; do
+  [ -s "$usr/$f" ] || fail "$f is missing or empty"
+done
+[ "$(find "$usr/share/kretsora3d/Bitmaps" -name '*.png' | wc -l)" -gt 0 ] || fail "share/kretsora3d/Bitmaps has no maps"
+# Every map either world names is there.
+for world in "$usr"/share/kretsora3d/*.wld; do
+  for map in $(grep -o '[A-Za-z0-9_]*\.png' "$world" | sort -u); do
+    [ -s "$usr/share/kretsora3d/Bitmaps/$map" ] || fail "$(basename "$world") names $map, which the package lacks"
+  done
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x${size}/apps/kretsora3d.png"
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "no ${size}x${size} icon: $(file "$icon")"
+done
+grep -q "stellarium-data" "$usr/share/doc/kretsora3d/copyright" || fail "the copyright file does not name the maps' source"
+if grep -rlF "$build" "$root" >"$out/build-paths.txt"; then
+  fail "files name the build folder: $(tr '\n' ' ' <"$out/build-paths.txt")"
+fi
+
+echo "== search paths"
+# Only the program has one, from its own place to its engine; no shipped
+# file searches anywhere else.
+while IFS= read -r elf; do
+  path="$(runpath "$elf")"
+  case "${elf#"$usr"/}" in
+    libexec/kretsora3d) [ "$path" = "\$ORIGIN/../$engine_dir" ] || fail "the program searches '$path'" ;;
+    *) [ -z "$path" ] || fail "${elf#"$usr"/} searches '$path'" ;;
+  esac
+done < <(find "$usr" -type f -exec file {} + | sed -n 's/^\([^:]*\): *ELF.*/\1/p')
+engine="$(ldd "$usr/libexec/kretsora3d" | sed -n 's/^[[:space:]]*libstate3d\.so => \([^ ]*\) .*/\1/p')"
+[ "$(readlink -f "$engine")" = "$(readlink -f "$usr/$engine_dir/libstate3d.so")" ] || fail "the program loads its engine from '$engine'"
+# The program copied away from its engine finds none: nothing to load it
+# from in a build folder or the working directory.
+mkdir -p "$out/alone" && cp "$usr/libexec/kretsora3d" "$out/alone/"
+(cd "$build/Kretsora" && ldd "$out/alone/kretsora3d") | grep -q "libstate3d.so => not found" ||
+  fail "a copied program still finds an engine: $(cd "$build/Kretsora" && ldd "$out/alone/kretsora3d" | grep state3d)"
+
+echo "== menu entry and software centre"
+desktop-file-validate "$usr/share/applications/kretsora3d.desktop" | grep -v "hint:" && fail "the desktop file is not valid"
+desktop-file-validate "$usr/share/applications/kretsora3d.desktop" >/dev/null || fail "desktop-file-validate failed"
+grep -qx 'Categories=Education;Science;Astronomy;' "$usr/share/applications/kretsora3d.desktop" || fail "menu categories"
+for key in 'Name' 'Name\[sv\]' 'Comment' 'Comment\[sv\]'; do
+  grep -q "^$key=" "$usr/share/applications/kretsora3d.desktop" || fail "the desktop file has no $key"
+done
+metainfo=("$usr"/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net "${metainfo[0]}" || fail "appstreamcli does not pass ${metainfo[0]##*/}"
+grep -q "<screenshot type=\"default\">" "${metainfo[0]}" || fail "the software-centre entry has no screenshot"
+
+echo "== the launcher"
+# The packaged launcher in a copy of the tree whose program is a stand-in
+# that tells where it was started and with what.
+fake="$out/fake/usr"
+mkdir -p "$fake/bin" "$fake/libexec" "$fake/share/kretsora3d" "$fake/share/doc/kretsora3d"
+cp "$usr/bin/kretsora3d" "$fake/bin/"
+printf '#!/bin/sh\npwd -P > "$WHERE"\necho "$@" >> "$WHERE"\n' >"$fake/libexec/kretsora3d"
+chmod +x "$fake/libexec/kretsora3d"
+for f in 3DKretsora.wld 3DKretsorasmall.wld Bitmaps; do ln -s "$usr/share/kretsora3d/$f" "$fake/share/kretsora3d/$f"; done
+touch "$fake/share/doc/kretsora3d/README.md"
+data="$(readlink -f "$fake/share/kretsora3d")"
+
+# launch HOME XDG_DATA_HOME: runs the launcher from another folder, as a menu does.
+mkdir -p "$out/elsewhere"
+launch() {
+  (cd "$out/elsewhere" && env -u XDG_DATA_HOME HOME="$1" ${2:+XDG_DATA_HOME="$2"} WHERE="$out/where" \
+    "$fake/bin/kretsora3d" -x)
+}
+home="$out/home"
+mkdir -p "$home"
+launch "$home" "" || fail "the launcher failed"
+user="$home/.local/share/kretsora3d"
+[ "$(head -1 "$out/where" 2>/dev/null)" = "$(readlink -f "$user" 2>/dev/null)" ] ||
+  fail "the program was started in '$(head -1 "$out/where" 2>/dev/null)', not in $user"
+[ "$(sed -n 2p "$out/where")" = "-x" ] || fail "the launcher did not pass its arguments on"
+for f in 3DKretsora.wld 3DKretsorasmall.wld Bitmaps; do
+  [ "$(readlink "$user/$f")" = "$data/$f" ] || fail "$user/$f is not a link to the installed $f"
+done
+[ -L "$user/README.md" ] || fail "no README.md in the user's folder for the help to point to"
+# The user's own world is kept; a link left by an earlier install is renewed.
+rm "$user/3DKretsorasmall.wld" && echo "the user's own" >"$user/3DKretsorasmall.wld"
+ln -sfn /nonexistent/Bitmaps "$user/Bitmaps"
+launch "$home" "" || fail "the launcher failed a second time"
+[ "$(cat "$user/3DKretsorasmall.wld")" = "the user's own" ] || fail "the user's own world file was replaced"
+[ "$(readlink "$user/Bitmaps")" = "$data/Bitmaps" ] || fail "a stale Bitmaps link was not renewed"
+# XDG_DATA_HOME moves the folder; a relative one does not count.
+launch "$home" "$out/xdg" || fail "the launcher failed with XDG_DATA_HOME"
+[ "$(head -1 "$out/where")" = "$(readlink -f "$out/xdg/kretsora3d")" ] || fail "XDG_DATA_HOME was not followed"
+launch "$home" "relative/data" || fail "the launcher failed with a relative XDG_DATA_HOME"
+[ "$(head -1 "$out/where")" = "$(readlink -f "$user")" ] || fail "a relative XDG_DATA_HOME was followed"
+[ ! -e "$out/elsewhere/relative" ] || fail "a relative XDG_DATA_HOME made a folder"
+
+[ $status -eq 0 ] && echo "all package checks passed"
+exit $status
