@@ -245,3 +245,22 @@ STATE3D_READBACK_API const char* STATE3D_readback_renderer_name() {
 }
 
 STATE3D_READBACK_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }
+
+STATE3D_READBACK_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter) {
+    *minFilter = 0;
+    auto& renderer = TheRenderer();
+    if (!renderer.Context().MakeCurrent()) return 0;
+    QOpenGLExtraFunctions& gl = *renderer.Context().Gl();
+    gl.glBindTexture(GL_TEXTURE_2D, renderer.World().TextureOf(object));
+    std::int32_t levels = 0;
+    for (GLint level = 0; level < 16; ++level, ++levels) {
+        GLint width = 0;
+        gl.glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        if (width <= 0) break;
+    }
+    GLint filter = 0;
+    gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    *minFilter = filter;
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return levels;
+}

@@ -30,3 +30,7 @@ STATE3D_READBACK_API const char* STATE3D_readback_renderer_name();
 
 // Triangles of the prepared world's meshes.
 STATE3D_READBACK_API std::int32_t STATE3D_readback_world_triangles();
+
+// The mipmap levels of the prepared texture of an object (0 when it has
+// none), and its minifying filter (a GL enum) in `minFilter`.
+STATE3D_READBACK_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter);

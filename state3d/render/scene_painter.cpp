@@ -24,8 +24,9 @@ struct Item {
 
 bool IsTransparent(const Object& o) { return o.opacity < 1.0 || o.kind == ObjectKind::Ring; }
 
+// `pixelAt1`: one pixel of the frame, in eye units at distance 1.
 void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-              const Mat4& view, const Mat4& projection, const Item& item, double haze) {
+              const Mat4& view, const Mat4& projection, const Item& item, double haze, double pixelAt1) {
     const Object& o = *item.object;
     const SurfaceUniforms& u = shaders.SurfaceLocations();
     QOpenGLShaderProgram& program = shaders.Surface();
@@ -60,6 +61,12 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
     program.setUniformValue(u.layer, atmosphere);
     program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze * 1.6 : 0.0));
+    // A solid globe's outline is worked out from the true sphere.
+    const bool globe = o.kind == ObjectKind::Sphere && !atmosphere;
+    program.setUniformValue(u.globeRadius, static_cast<float>(globe ? o.RenderedRadius() : 0.0));
+    program.setUniformValue(u.globeCentre, static_cast<float>(item.modelView[12]),
+                            static_cast<float>(item.modelView[13]), static_cast<float>(item.modelView[14]));
+    program.setUniformValue(u.pixelAt1, static_cast<float>(pixelAt1));
     gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
 
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
@@ -193,18 +200,22 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     if (sun.shown) fitter.Add(sun.centre, sun.radius * sun.glow);
     const DepthRange range = fitter.Range();
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
+    const double pixelAt1 = 2 * std::tan(Radians(std::clamp(camera.zoom, 1.0, 170.0)) / 2) / aspect / h;
 
     PaintCounts counts;
     shaders.Surface().bind();
     shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
     gl.glActiveTexture(GL_TEXTURE0);
-    gl.glDisable(GL_BLEND);
+    // Far to near, blended: a globe's soft outline lies over what is behind it.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glEnable(GL_CULL_FACE);
     gl.glCullFace(GL_BACK);
     for (const Item& item : opaque) {
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
+        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
 
@@ -251,7 +262,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
             gl.glDisable(GL_CULL_FACE);
         else
             gl.glEnable(GL_CULL_FACE);
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze);
+        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
     if (!sunDrawn) drawSun();
@@ -285,14 +296,12 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         light.boundObject = placed.handle;
         single.AddLight(light);
         const bool blended = IsTransparent(o);
-        if (blended) {
-            gl.glEnable(GL_BLEND);
-            gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.glDepthMask(blended ? GL_FALSE : GL_TRUE);
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);
         const Item item{&placed, mesh, Multiply(view, placed.ModelMatrix()), 3 * r};
-        DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5);
+        DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5, 2.0 / 64);
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
     }

@@ -14,7 +14,8 @@ namespace {
 // body's shape and map. A flat ring is lit on both faces and never goes
 // black edge-on.
 //
-// An atmosphere or cloud layer (uLayer) thins out towards its own outline,
+// The outline of a globe is softened over its last pixel. An atmosphere or
+// cloud layer (uLayer) thins out towards its own outline,
 // so its edge melts into the body's instead of drawing a second, grey edge
 // round it; haze adds a soft glow that brightens towards the limb on the lit
 // side and is never darker than what lies behind it. Colours come out
@@ -67,6 +68,9 @@ uniform sampler2D uTexture;
 uniform float uOpacity;
 uniform bool uTwoSided;
 uniform bool uLayer;
+uniform float uGlobeRadius;
+uniform vec3 uGlobeCentre;
+uniform float uPixelAt1;
 uniform float uHaze;
 uniform vec3 uHazeColor;
 out vec4 fragColor;
@@ -75,16 +79,27 @@ void main() {
     vec3 color = texel.rgb * vLight;
     float alpha = texel.a * uOpacity;
     vec3 glow = vec3(0.0);
+    float facing = abs(dot(normalize(vNormal), normalize(-vEye)));
+    // A globe's last pixel inside its outline is covered only as far as the
+    // ray through it passes inside the true sphere, in pixels: a soft edge
+    // one pixel wide instead of stair-steps, at no second drawing.
+    float edge = 1.0;
+    if (uGlobeRadius > 0.0) {
+        vec3 ray = normalize(vEye);
+        float along = dot(uGlobeCentre, ray);
+        float miss = length(uGlobeCentre - along * ray);
+        edge = clamp((uGlobeRadius - miss) / (uPixelAt1 * along), 0.0, 1.0);
+    }
     if (uLayer) {
-        float facing = abs(dot(normalize(vNormal), normalize(-vEye)));
         alpha *= smoothstep(0.02, 0.22, facing);
         float rim = 1.0 - facing;
         glow = uHazeColor * vLight * (uHaze * rim * rim * rim * smoothstep(0.0, 0.12, facing));
     }
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    // Blended layers and rings come premultiplied; an opaque body ignores its map's alpha.
-    vec3 shown = (uLayer || uTwoSided) ? color * alpha : color;
-    fragColor = vec4(shown + glow + vec3(noise / 255.0), alpha);
+    // Colours come premultiplied by what they cover; an opaque body ignores
+    // its map's alpha.
+    float cover = ((uLayer || uTwoSided) ? alpha : 1.0) * edge;
+    fragColor = vec4(color * cover + glow * edge + vec3(noise / 255.0) * cover, cover);
 }
 )";
 
@@ -221,7 +236,9 @@ bool Shaders::Build(QString& error) {
                         s.uniformLocation("uLightColor"),   s.uniformLocation("uAmbient"),
                         s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
                         s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor"),
-                        s.uniformLocation("uLayer")};
+                        s.uniformLocation("uLayer"),
+                        s.uniformLocation("uGlobeRadius"),  s.uniformLocation("uGlobeCentre"),
+                        s.uniformLocation("uPixelAt1")};
     starsProjection_ = stars_->uniformLocation("uProjectionRotation");
     starsPointScale_ = stars_->uniformLocation("uPointScale");
     backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),

@@ -14,6 +14,7 @@ struct SurfaceUniforms {
     int mvp, modelView, normalMatrix, texture;
     int lightCount, lightPosition, lightColor, ambient;
     int opacity, twoSided, haze, hazeColor, layer;
+    int globeRadius, globeCentre, pixelAt1;
 };
 
 struct SunUniforms {

@@ -149,7 +149,9 @@ TEST_F(RenderGlTest, HazeBrightensTheRimOfAnAtmosphereLayerOnly) {
     STATE_object_set_location(Object(world::kTellusCloud), 50000, 0, kPlane);
     const auto brightness = [this](double haze, int x) {
         STATE_engine_set_atmospheric_effect_intensity(haze);
-        return RenderAndRead().MedianBrightness(x, 118, 4);
+        const Frame f = RenderAndRead();
+        Keep(f, "rim-" + std::to_string(haze));
+        return f.MedianBrightness(x, 118, 4);
     };
     const int rim = 160 + 50, middle = 158;
     EXPECT_GT(brightness(0.01, rim), brightness(0, rim) + 5) << "the rim glows";
@@ -278,6 +280,17 @@ TEST_F(RenderGlTest, TheHazeNeverDarkensTheLimbAndGlowsOnTheLitSide) {
         ASSERT_GT(limb, 60) << body;
         EXPECT_GT(layered.MedianBrightness(limb, 118, 3), bare.MedianBrightness(limb, 118, 3) + 4)
             << body << ": the lit limb does not glow";
+    }
+}
+
+// Every map is mipmapped and filtered between its levels: the detailed
+// world's 2048-wide Earth has all twelve levels down to one pixel.
+TEST_F(RenderGlTest, ATextureIsMipmappedAndFilteredTrilinearly) {
+    ASSERT_EQ(STATE_engine_load_world(world::kDetailedWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
+    for (const auto& [name, least] : {std::pair{"tellus", 12}, {"jupiter", 10}}) {
+        std::int32_t filter = 0;
+        EXPECT_GE(STATE3D_readback_texture_levels(Object(name), &filter), least) << name;
+        EXPECT_EQ(filter, 0x2703) << name << ": not GL_LINEAR_MIPMAP_LINEAR";
     }
 }
 
