@@ -13,11 +13,19 @@ set(KRETSORA_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 
 function(kretsora_include_folders target scope)
   foreach(folder IN LISTS ARGN)
-    string(REPLACE "/" "_" name ${folder})
-    set(root ${KRETSORA_INCLUDE_ROOTS}/${name})
-    get_filename_component(link_parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${link_parent})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    kretsora_include_root(${folder} root)
     target_include_directories(${target} ${scope} ${root})
   endforeach()
+endfunction()
+
+# kretsora_include_root(<folder> <variable>): makes the folder's include root
+# and sets the variable to it, for include_directories() where a whole tree
+# of folders shares one (the tests', tests/CMakeLists.txt).
+function(kretsora_include_root folder variable)
+  string(REPLACE "/" "_" name ${folder})
+  set(root ${KRETSORA_INCLUDE_ROOTS}/${name})
+  get_filename_component(link_parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  set(${variable} ${root} PARENT_SCOPE)
 endfunction()
