@@ -12,7 +12,7 @@ namespace state3d::render {
 namespace {
 
 // The night side is dim, not black: a body's shape and map still show.
-constexpr float kAmbient = 0.10f;
+constexpr float kAmbient = 0.13f;
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
