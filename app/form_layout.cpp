@@ -24,8 +24,20 @@ using Bevel = TPanel::Bevel;
 
 // ---- What a row of the table says ----------------------------------------
 
-enum class Type { Panel, Divider, Label, OutlinedLabel, ValueLabel, TextBox, OutlinedTextBox, Button, RadioGroup,
-                  GroupBox, TrackBar, Picture };
+enum class Type {
+    Panel,
+    Divider,
+    Label,
+    OutlinedLabel,
+    ValueLabel,
+    TextBox,
+    OutlinedTextBox,
+    Button,
+    RadioGroup,
+    GroupBox,
+    TrackBar,
+    Picture
+};
 
 // The design's fonts are given in points at 96 dots per inch; pixel sizes keep
 // the captions the same size on every screen, so that they fit their places.
@@ -37,11 +49,11 @@ constexpr int kTitlePixels = 19;    // 14 point
 // The kind of a control and what that kind needs besides a place and a caption.
 struct Kind {
     Type type;
-    Bevel bevel = Bevel::None;             // panels
-    Style style = Style::Text;             // labels
-    int shown = kNoNumber;                 // value labels: the number the caption starts with
-    std::span<const char* const> items{};  // radio groups
-    int columns = 1, index = -1;           //   their columns and selected item
+    Bevel bevel = Bevel::None;                   // panels
+    Style style = Style::Text;                   // labels
+    int shown = kNoNumber;                       // value labels: the number the caption starts with
+    std::span<const char* const> items{};        // radio groups
+    int columns = 1, index = -1;                 //   their columns and selected item
     int minimum = 0, maximum = 0, position = 0;  // track bars
     static constexpr int kNoNumber = -1000000;   // a value label whose caption is given whole
 };
@@ -76,8 +88,8 @@ struct Place {
 enum class Start { Shown, Hidden, Disabled };
 
 // The window's field that names the control, if it has one.
-using Field = std::variant<std::monostate, TPanel* F::*, QLabel* F::*, TButton* F::*, TRadioGroup* F::*,
-                           QGroupBox* F::*, TTrackBar* F::*, TImage* F::*>;
+using Field = std::variant<std::monostate, TPanel * F::*, QLabel * F::*, TButton * F::*, TRadioGroup * F::*,
+                           QGroupBox * F::*, TTrackBar * F::*, TImage * F::*>;
 
 struct Control {
     const char* name;
@@ -227,10 +239,10 @@ QFont DesignFont(int pixels = kTextPixels, bool bold = false, const char* family
 
 QFont FontOf(Style style) {
     switch (style) {
-    case Style::Text: return DesignFont();
-    case Style::Bold: return DesignFont(kTextPixels, true);
-    case Style::Heading: return DesignFont(kHeadingPixels, true);
-    case Style::Title: return DesignFont(kTitlePixels, true);
+        case Style::Text: return DesignFont();
+        case Style::Bold: return DesignFont(kTextPixels, true);
+        case Style::Heading: return DesignFont(kHeadingPixels, true);
+        case Style::Title: return DesignFont(kTitlePixels, true);
     }
     return DesignFont();
 }
@@ -268,25 +280,25 @@ QWidget* Make(const Control& c, QWidget* parent) {
     const Kind& k = c.kind;
     const QString caption = Text(c.caption);
     switch (k.type) {
-    case Type::Panel: return new TPanel(k.bevel, parent);
-    case Type::Divider: {
-        auto* line = new TPanel(Bevel::None, parent);
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, Qt::gray);
-        line->setPalette(p);
-        return line;
-    }
-    case Type::Label: return new QLabel(caption, parent);
-    case Type::OutlinedLabel: return new TOutlinedLabel(caption, parent);
-    case Type::ValueLabel:
-        return new QLabel(k.shown == Kind::kNoNumber ? caption : ValueCaption(c.caption, k.shown), parent);
-    case Type::TextBox: return MakeTextBox(new QLabel(caption, parent));
-    case Type::OutlinedTextBox: return MakeTextBox(new TOutlinedLabel(caption, parent));
-    case Type::Button: return new TButton(caption, parent);
-    case Type::RadioGroup: return new TRadioGroup(caption, Items(k.items), k.columns, parent);
-    case Type::GroupBox: return new QGroupBox(caption, parent);
-    case Type::TrackBar: return new TTrackBar(k.minimum, k.maximum, k.position, parent);
-    case Type::Picture: return new TImage(parent);
+        case Type::Panel: return new TPanel(k.bevel, parent);
+        case Type::Divider: {
+            auto* line = new TPanel(Bevel::None, parent);
+            QPalette p = line->palette();
+            p.setColor(QPalette::Window, Qt::gray);
+            line->setPalette(p);
+            return line;
+        }
+        case Type::Label: return new QLabel(caption, parent);
+        case Type::OutlinedLabel: return new TOutlinedLabel(caption, parent);
+        case Type::ValueLabel:
+            return new QLabel(k.shown == Kind::kNoNumber ? caption : ValueCaption(c.caption, k.shown), parent);
+        case Type::TextBox: return MakeTextBox(new QLabel(caption, parent));
+        case Type::OutlinedTextBox: return MakeTextBox(new TOutlinedLabel(caption, parent));
+        case Type::Button: return new TButton(caption, parent);
+        case Type::RadioGroup: return new TRadioGroup(caption, Items(k.items), k.columns, parent);
+        case Type::GroupBox: return new QGroupBox(caption, parent);
+        case Type::TrackBar: return new TTrackBar(k.minimum, k.maximum, k.position, parent);
+        case Type::Picture: return new TImage(parent);
     }
     return nullptr;
 }
@@ -294,18 +306,20 @@ QWidget* Make(const Control& c, QWidget* parent) {
 void PlaceControl(const Control& c, QWidget* w) {
     const Place& at = c.place;
     switch (c.kind.type) {
-    case Type::Label:
-    case Type::OutlinedLabel: FitLabel(static_cast<QLabel*>(w), FontOf(c.kind.style), at); break;
-    case Type::ValueLabel: FitValueLabel(static_cast<QLabel*>(w), at); break;
-    default: w->setGeometry(at.left, at.top, at.width, at.height); break;
+        case Type::Label:
+        case Type::OutlinedLabel: FitLabel(static_cast<QLabel*>(w), FontOf(c.kind.style), at); break;
+        case Type::ValueLabel: FitValueLabel(static_cast<QLabel*>(w), at); break;
+        default: w->setGeometry(at.left, at.top, at.width, at.height); break;
     }
 }
 
 void StartAsDesigned(const Control& c, QWidget* w) {
     if (c.kind.type == Type::RadioGroup) static_cast<TRadioGroup*>(w)->SetItemIndex(c.kind.index);
     // A picture's visibility is always set, shown or hidden.
-    if (c.kind.type == Type::Picture) w->setVisible(c.start != Hidden);
-    else if (c.start == Hidden) w->hide();
+    if (c.kind.type == Type::Picture)
+        w->setVisible(c.start != Hidden);
+    else if (c.start == Hidden)
+        w->hide();
     if (c.start == Disabled) w->setEnabled(false);
 }
 

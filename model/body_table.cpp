@@ -1,5 +1,7 @@
 #include "model/body_table.h"
 
+#include "model/rounding.h"
+
 std::array<BodyOrbit, kBodyCount> BodyOrbits{};
 std::array<std::int32_t, kPlanetHandleCount> PlanetHandles{};
 std::array<std::int32_t, kMoonHandleCount> MoonHandles{};
@@ -46,4 +48,13 @@ int BodyOfObjectItem(int item) {
     for (int b = 0; b < kBodyCount; ++b)
         if (Bodies[b].objectItem == item) return b;
     return -1;
+}
+
+void FillEquatorSizes() {
+    for (int b = 0; b < kBodyCount; ++b) OrbitOfBody(b).EquatorSize = Bodies[b].sizeFactor * SizeUnit;
+}
+
+PlanePoint RoundedPlanePoint(int body) {
+    const BodyOrbit& r = (body >= 0 && body < kBodyCount) ? OrbitOfBody(body) : BodyOrbits[kSunRecord];
+    return {RoundEven(r.PosX), RoundEven(r.PosY)};
 }

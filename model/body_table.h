@@ -63,3 +63,14 @@ std::int32_t HandleOfBody(int body);
 std::int32_t HandleInSequence(int i);
 // Body index chosen by item 1..20 of RGobj (item 0, the tour, names no body: -1).
 int BodyOfObjectItem(int item);
+
+// Every record's EquatorSize: its body's size factor times SizeUnit.
+void FillEquatorSizes();
+
+// A body's plane position rounded to whole numbers, where the camera aims.
+// An index that names no body (which no control produces) reads as the Sun,
+// the centre of the system.
+struct PlanePoint {
+    double x = 0, y = 0;
+};
+PlanePoint RoundedPlanePoint(int body);

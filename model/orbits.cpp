@@ -1,8 +1,7 @@
-// Orbital motion: every pass puts each body on its circle around its centre
-// and advances its orbit angle.
+#include "model/orbits.h"
+
 #include <cmath>
 
-#include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "model/body_table.h"
@@ -49,10 +48,10 @@ constexpr Orbit kOrbits[kSunRecord] = {
 // The ring lies a little below the orbit plane, in the planet's equator.
 constexpr double kRingDrop = 50;
 
-double OrbitRadius(int record) {
+double OrbitRadius(int record, int modelScale) {
     const Orbit& o = kOrbits[record];
     const int centre = Bodies[BodyOfRecord(record)].centre;
-    const double scaled = o.distance * ModelScaleValue;
+    const double scaled = o.distance * modelScale;
     if (centre == kSun) return scaled;
     const double own = o.ownSize ? BodyOrbits[record].EquatorSize : 0;
     return scaled + own + OrbitOfBody(centre).EquatorSize / 3;
@@ -66,9 +65,11 @@ void Place(std::int32_t object, const BodyOrbit& r, Whole whole, double z) {
 
 }  // namespace
 
-void TKretsoraForm::MoveBodies() {
+namespace orbits {
+
+void MoveBodies(int modelScale) {
     for (int r = 0; r < kSunRecord; ++r) {
-        BodyOrbits[r].RadiusX = BodyOrbits[r].RadiusY = OrbitRadius(r);
+        BodyOrbits[r].RadiusX = BodyOrbits[r].RadiusY = OrbitRadius(r, modelScale);
     }
 
     // Record order puts every moon after its planet, so a moon circles the
@@ -97,3 +98,5 @@ void TKretsoraForm::MoveBodies() {
     // The large Sun object would swallow the inner planets; it stays hidden.
     STATE_object_disable(HandleOfBody(kSun));
 }
+
+}  // namespace orbits

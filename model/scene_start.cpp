@@ -7,6 +7,7 @@
 #include "assets/texts.h"
 #include "engine/state_engine.h"
 #include "model/body_table.h"
+#include "model/scales.h"
 #include "model/turns.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
@@ -33,14 +34,6 @@ void DrawAngles() {
     sun.PosY = kSunStartY;
     sun.RadiusX = Random(2);
     sun.RadiusY = Random(2);
-}
-
-void FillSteps() {
-    for (int r = 0; r < kSunRecord; ++r) BodyOrbits[r].AngleStep = Bodies[BodyOfRecord(r)].startStepFactor * OrbitSpeed;
-}
-
-void FillSizes() {
-    for (int b = 0; b < kBodyCount; ++b) OrbitOfBody(b).EquatorSize = Bodies[b].sizeFactor * SizeUnit;
 }
 
 void TakeHandles() {
@@ -70,15 +63,15 @@ void TKretsoraForm::StartScene(QObject* Sender) {
     RGobj->SetItemIndex(TargetIndex);
 
     PlaneHeight = kPlaneHeight;
-    OrbitSpeed = TrackSpeed->Position() * 0.01 * (-0.1);
-    SpinSpeed = RotateSpeed->Position() * 0.1;
+    OrbitSpeed = scales::OrbitSpeedOf(TrackSpeed->Position());
+    SpinSpeed = scales::SpinSpeedOf(RotateSpeed->Position());
     setWindowTitle(QString::fromUtf8(texts::kSceneCaption));
     SizeUnit = kSizeUnit;
     CameraSpeed = {kCameraSpeed, kCameraSpeed, kCameraSpeed};
 
     DrawAngles();
-    FillSteps();
-    FillSizes();
+    scales::SetAngleSteps(&BodyInfo::startStepFactor, OrbitSpeed);
+    FillEquatorSizes();
     RestartCode = 0;
 
     // The camera is placed before the settings may move the Sun, so it always

@@ -1,5 +1,7 @@
 // The animation tick: every 100 ms up to three passes, each of which shows
 // the target, aims the camera, lays its track, moves the bodies and renders.
+// A pass reads the controls and hands their values to the model (the body
+// table, what is shown, the orbits) and to the camera's steps.
 #include <QLabel>
 #include <exception>
 
@@ -8,7 +10,7 @@
 #include "engine/state_engine.h"
 #include "model/body_table.h"
 #include "model/display.h"
-#include "model/rounding.h"
+#include "model/orbits.h"
 #include "model/value_caption.h"
 #include "toolkit/platform.h"
 #include "toolkit/radio_group.h"
@@ -19,17 +21,11 @@ namespace {
 constexpr int kPassesPerTick = 3;
 constexpr int kMarginPerPass = 10;  // the tour's arrival slack grows on every pass
 
-// A body's rounded plane position. An index that names no body (which no
-// control produces) reads as the Sun, the centre of the system.
-void PlanePoint(int body, double& x, double& y) {
-    const BodyOrbit& r = (body >= 0 && body < kBodyCount) ? OrbitOfBody(body) : BodyOrbits[kSunRecord];
-    x = RoundEven(r.PosX);
-    y = RoundEven(r.PosY);
-}
-
 bool WorldLoaded() { return STATE_engine_is_engine_empty() == 0; }
 
 }  // namespace
+
+void TKretsoraForm::MoveBodies() { orbits::MoveBodies(ModelScaleValue); }
 
 // A failure before the camera steps ends the tick. It must not leave the
 // timer event (Qt cannot carry an exception through its event loop); it is
@@ -51,9 +47,8 @@ void TKretsoraForm::Timer2Timer(QObject*) {
 }
 
 bool TKretsoraForm::RunPass() {
-    double xt, yt, xp, yp;
-    PlanePoint(TargetIndex, xt, yt);
-    PlanePoint(PreviousTarget, xp, yp);
+    const auto [xt, yt] = RoundedPlanePoint(TargetIndex);
+    const auto [xp, yp] = RoundedPlanePoint(PreviousTarget);
     std::array<double, 3> trackTarget{xt, yt, PlaneHeight};
     ArrivalMargin += kMarginPerPass;
 

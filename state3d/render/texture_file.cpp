@@ -15,7 +15,7 @@ std::string Pixels(std::int64_t n) { return std::to_string(n) + " pixels"; }
 
 }  // namespace
 
-TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget) {
+TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget, const TextureLimits& limits) {
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return Refused("cannot be read");
@@ -25,14 +25,14 @@ TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget) {
         return Refused("is no picture whose size can be read (" + reader.errorString().toStdString() + ")");
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     const std::string dimensions = std::to_string(size.width()) + " x " + std::to_string(size.height());
-    if (size.width() > kMostTextureSide || size.height() > kMostTextureSide)
-        return Refused("is " + dimensions + " pixels; a map may be at most " + std::to_string(kMostTextureSide) +
+    if (size.width() > limits.side || size.height() > limits.side)
+        return Refused("is " + dimensions + " pixels; a map may be at most " + std::to_string(limits.side) +
                        " pixels either way");
-    if (pixels > kMostMapPixels)
-        return Refused("is " + dimensions + " pixels, more than the " + Pixels(kMostMapPixels) + " a map may have");
-    if (budget.pixels + pixels > kMostWorldPixels)
+    if (pixels > limits.mapPixels)
+        return Refused("is " + dimensions + " pixels, more than the " + Pixels(limits.mapPixels) + " a map may have");
+    if (budget.pixels + pixels > limits.worldPixels)
         return Refused("(" + dimensions + " pixels) would take the world's maps beyond " +
-                       Pixels(kMostWorldPixels) + ", the most a world may have");
+                       Pixels(limits.worldPixels) + ", the most a world may have");
     QImage image = reader.read();
     if (image.isNull()) return Refused("cannot be decoded (" + reader.errorString().toStdString() + ")");
     // The header is what was checked; a picture that decodes larger than it

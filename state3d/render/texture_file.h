@@ -18,10 +18,13 @@ namespace state3d::render {
 // Far above what the shipped worlds use (maps of up to 2048 × 1024), so
 // that larger maps and a sky map fit, and low enough that the maps of one
 // world, with their mipmaps, stay well within the memory of any machine.
-inline constexpr int kMostTextureSide = 8192;                  // pixels, either way
-inline constexpr std::int64_t kMostMapPixels = 4096LL * 4096;  // one map
-inline constexpr std::int64_t kMostWorldPixels = 48LL << 20;   // every map of a world together
-inline constexpr std::size_t kMostTextureBytes = 96u << 20;    // a map's file
+struct TextureLimits {
+    int side;                 // pixels, either way
+    std::int64_t mapPixels;   // one map
+    std::int64_t worldPixels;  // every map of a world together
+};
+inline constexpr TextureLimits kTextureLimits{8192, 4096LL * 4096, 48LL << 20};
+inline constexpr std::size_t kMostTextureBytes = 96u << 20;  // a map's file
 
 // What the maps read so far have taken of a world's pixels.
 struct TextureBudget {
@@ -36,6 +39,7 @@ struct TextureRead {
 // The map `file` of the texture folder `folder`.
 TextureRead ReadTexture(const std::string& folder, const std::string& file, TextureBudget& budget);
 // Its decoding alone, from the file's bytes.
-TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget);
+TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget,
+                          const TextureLimits& limits = kTextureLimits);
 
 }  // namespace state3d::render

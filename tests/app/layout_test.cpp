@@ -33,9 +33,9 @@ QRect Seen(const QWidget* w) {
 }
 
 // The body pictures share one place in the facts box; the tick shows the target's.
-const char* const kBodyPictures[] = {"sun",   "mercury", "Venus",  "tellus",    "Mars",     "Moon", "Jupiter",
-                                     "Saturn", "Uranus", "Neptune", "Pluto",    "io",       "europa",
-                                     "ganymedes", "callisto", "rhea", "titan",  "japetus",  "triton", "charon"};
+const char* const kBodyPictures[] = {"sun",      "mercury", "Venus",   "tellus",  "Mars",   "Moon",   "Jupiter",
+                                     "Saturn",   "Uranus",  "Neptune", "Pluto",   "io",     "europa", "ganymedes",
+                                     "callisto", "rhea",    "titan",   "japetus", "triton", "charon"};
 
 // Pictures that fill their panel as its background: everything else on the
 // panel lies over them.
@@ -45,20 +45,33 @@ const std::set<std::string> kBackgrounds = {"Image4", "Image5", "bigstars"};
 std::set<Pair> DesignOverlaps() {
     std::set<Pair> overlaps = {
         // The menu area covers the fact strip and the title bar's last row.
-        {"Panel7", "Panelmenu"}, {"Panel2", "Panelmenu"},
+        {"Panel7", "Panelmenu"},
+        {"Panel2", "Panelmenu"},
         // The object choice and the settings panel share the menu column's edge.
-        {"Panel1", "RGobj"}, {"Panel1", "Panelpref"},
+        {"Panel1", "RGobj"},
+        {"Panel1", "Panelpref"},
         // In the facts box the text lies over the picture's lines.
         {"lines", "rolltext"},
         // The settings panel: neighbouring groups share their edges, the
         // dividers meet the groups and each other, a bar's lower edge meets
         // the next value caption; the light choice covers the Sun choice.
-        {"RGGFX", "RGLight"}, {"RGGFX", "RGWorld"}, {"RGSun", "RGLight"},
-        {"RGSun", "Panel3"}, {"RGLight", "Panel3"}, {"RGAtmos", "Panel3"}, {"RGObjectsVisible", "Panel3"},
-        {"RGLight", "Panel4"}, {"Panel3", "Panel4"}, {"Panel4", "Panel5"},
-        {"TrackSpeed", "ModelLabel"}, {"ModelScale", "Labeldist"}, {"RotateSpeed", "ZoomLabel"},
+        {"RGGFX", "RGLight"},
+        {"RGGFX", "RGWorld"},
+        {"RGSun", "RGLight"},
+        {"RGSun", "Panel3"},
+        {"RGLight", "Panel3"},
+        {"RGAtmos", "Panel3"},
+        {"RGObjectsVisible", "Panel3"},
+        {"RGLight", "Panel4"},
+        {"Panel3", "Panel4"},
+        {"Panel4", "Panel5"},
+        {"TrackSpeed", "ModelLabel"},
+        {"ModelScale", "Labeldist"},
+        {"RotateSpeed", "ZoomLabel"},
         // While all is locked, the bank angle lies over the speed and scale bars.
-        {"LabelSpeed", "Panelfreeze"}, {"TrackSpeed", "Panelfreeze"}, {"ModelLabel", "Panelfreeze"},
+        {"LabelSpeed", "Panelfreeze"},
+        {"TrackSpeed", "Panelfreeze"},
+        {"ModelLabel", "Panelfreeze"},
         {"ModelScale", "Panelfreeze"},
     };
     // The name and the text lie over whichever body picture is shown.
@@ -212,7 +225,7 @@ TEST_F(LayoutTest, TextsAreWhiteInTheDesignFontsAndWhole) {
         }
     }
     EXPECT_EQ(labels, 38);
-    EXPECT_EQ(f.font().pixelSize(), 11);  // 8 point
+    EXPECT_EQ(f.font().pixelSize(), 11);           // 8 point
     EXPECT_EQ(f.Label18->font().pixelSize(), 19);  // the title, bold 14 point
     EXPECT_TRUE(f.Label18->font().bold());
     for (const char* heading : {"Label4", "Label20", "Label12"}) {
@@ -237,10 +250,9 @@ TEST_F(FormTest, GroupsAndBarsStartAsDesigned) {
         bool enabled, hidden;
     };
     const Group groups[] = {
-        {f.RGobj, 21, 0, true, false},        {f.RG3D, 2, 1, true, true},
-        {f.RGGFX, 6, 0, false, false},        {f.RGSun, 2, 1, false, false},
-        {f.RGAtmos, 2, 1, false, false},      {f.RGObjectsVisible, 2, 1, true, false},
-        {f.RGWorld, 2, 1, true, false},       {f.RGLight, 2, 1, false, false},
+        {f.RGobj, 21, 0, true, false},  {f.RG3D, 2, 1, true, true},      {f.RGGFX, 6, 0, false, false},
+        {f.RGSun, 2, 1, false, false},  {f.RGAtmos, 2, 1, false, false}, {f.RGObjectsVisible, 2, 1, true, false},
+        {f.RGWorld, 2, 1, true, false}, {f.RGLight, 2, 1, false, false},
     };
     for (const Group& g : groups) {
         SCOPED_TRACE(g.group->objectName().toStdString());
@@ -257,7 +269,7 @@ TEST_F(FormTest, GroupsAndBarsStartAsDesigned) {
         int minimum, maximum, position;
     };
     const Bar bars[] = {{f.TrackSpeed, 0, 4000, 1000}, {f.ModelScale, 2, 100, 75}, {f.Angledist, -10000, 10000, 0},
-                        {f.RotateSpeed, 0, 100, 20},  {f.ZoomScale, 2, 150, 90},  {f.Bankbar, -180, 180, 0}};
+                        {f.RotateSpeed, 0, 100, 20},   {f.ZoomScale, 2, 150, 90},  {f.Bankbar, -180, 180, 0}};
     for (const Bar& b : bars) {
         SCOPED_TRACE(b.bar->objectName().toStdString());
         EXPECT_EQ(b.bar->minimum(), b.minimum);

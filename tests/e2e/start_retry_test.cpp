@@ -2,12 +2,16 @@
 // box or a failed scene start, each answered as a person answers a box (the
 // box focused, then Return pressed), the scene starts with nothing more
 // happening on the screen; a scene start that fails every time ends the
-// program after a few tries. The faults are put into the real engine by a
+// program after a few tries; a failed world load is told even where
+// error.log is a FIFO. The faults are put into the real engine by a
 // library loaded ahead of it (engine_faults.cpp). The program draws frames
 // only once its scene has started; the engine's statistics file counts them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
@@ -95,6 +99,20 @@ TEST_F(StartRetryTest, ASceneStartThatAlwaysFailsIsTriedThreeTimesThenTheProgram
     EXPECT_EQ(boxes, 3);
     EXPECT_TRUE(live::WaitUntil([&] { return Ended(); }, kBoxMs)) << "the program did not end: hung";
     EXPECT_EQ(Rendered(), 0);
+}
+
+// A FIFO named error.log and no world to load: the load's failure is told,
+// and the program ends once it is answered, instead of waiting for ever on
+// the FIFO to write why.
+TEST_F(StartRetryTest, AFifoNamedErrorLogDoesNotHoldUpTheFailedLoadsBox) {
+    for (const char* world : {"3DKretsora.wld", "3DKretsorasmall.wld"}) ASSERT_TRUE(QFile::remove(dir_.filePath(world)));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("error.log")).constData(), 0644), 0);
+    program_->SetEnvironment("KRETSORA_FAULT_HARDWARE", "1");
+    ASSERT_TRUE(program_->Start());
+    ASSERT_TRUE(AnswerBox(kErrorCaption)) << "no box for the failed load: hung";
+    EXPECT_TRUE(live::WaitUntil([&] { return Ended(); }, kBoxMs)) << "the program did not end";
+    EXPECT_TRUE(QFileInfo(dir_.filePath("error.log")).isFile());
+    EXPECT_TRUE(live::ReadFile(dir_.filePath("error.log")).contains("3DKretsorasmall.wld: the world file does not exist"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state3d/world_loader.h"
+#include "tests/fuzz/render_input.h"
 #include "tests/fuzz/settings_input.h"
 
 namespace {
@@ -29,6 +30,17 @@ TEST(FuzzRegressions, WorldInputsLoadWhollyOrGiveAReason) {
         const QByteArray bytes = Bytes(info);
         const auto outcome = state3d::ParseWorld(std::string_view(bytes.constData(), bytes.size()), "input.wld", "");
         EXPECT_TRUE(outcome.ok || !outcome.errors.empty()) << info.fileName().toStdString();
+    }
+}
+
+TEST(FuzzRegressions, RenderInputsArePreparedWithinTheLimits) {
+    const QFileInfoList inputs = Inputs("render");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const QFileInfo& info : inputs) {
+        const QByteArray bytes = Bytes(info);
+        std::string why;
+        EXPECT_TRUE(fuzzing::PrepareForDrawing(std::string_view(bytes.constData(), std::size_t(bytes.size())), why))
+            << info.fileName().toStdString() << ": " << why;
     }
 }
 
