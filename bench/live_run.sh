@@ -19,11 +19,12 @@ live_missing_tools() {
 }
 
 # live_start_display WIDTHxHEIGHT DIR: an X server that picks a free display
-# number itself. Fails when it cannot start or offers no OpenGL (GLX).
+# number itself, with a black root window (so a window's first paint shows).
+# Fails when it cannot start or offers no OpenGL (GLX).
 live_start_display() {
   local size="$1" dir="$2" i
   : >"$dir/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -br -nolisten tcp -screen 0 "${size}x24" 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   LIVE_XVFB_PID=$!
   for i in $(seq 1 100); do
     [ -s "$dir/display" ] && break

@@ -1,89 +1,174 @@
 #!/usr/bin/env bash
-# Performance report: runs the program with the tour settings in both worlds
-# at 800x600 and 1600x1200, each on an Xvfb server of 1920x1080 of its own,
-# and prints a table of what it measured on this machine.
+# Performance report: the program's start and frame pacing on a quiet and on
+# a busy machine, measured from outside and by the engine itself.
 #
-#   bench/perf_report.sh [--run-dir DIR] [--seconds N]
+#   bench/perf_report.sh [--build DIR] [--load quiet|busy|both] [--rounds N]
+#                        [--seconds N] [--worlds "0 1"] [--sizes "0 3"] [--keep DIR]
+#                        [--same-session]
 #
-# For each run, from the engine's statistics file (STATE3D_STATS) and /proc:
-# - start to first frame: process start to the first frame on screen, less
-#   the time the "no 3D hardware" box waited for its Return
-# - scene start: the world load call to the first frame on screen (loading
-#   the world, starting the scene, the first tick)
-# - load: the world load call alone
-# - peak RSS: VmHWM at the end of the run
-# - frame ms: GUI-thread time per frame (a step of the world and drawing it,
-#   plus showing it), over N seconds (default 20) after 5 s of running
-# - fps: frames that reached the window per second over the same time
-# - CPU/s: CPU seconds (all threads, user + system) per second of running
+# Each run starts the program with the tour settings (world 0 detailed or 1
+# light, resolution choice 0 = 800x600 or 3 = 1600x1200) on an Xvfb server of
+# 1920x1080 of its own, under bench/tools/frame_watch, which reads the screen
+# with XGetImage: it sees the main window and the start box come, answers
+# the box (the "no 3D hardware" notice) with Return through XTEST once it is
+# painted, and reads the number the engine paints into each frame it shows
+# (STATE3D_FRAME_MARK), every millisecond. "busy" runs keep all but one of
+# the machine's cores busy with spinning processes of this script's own,
+# from before the program starts to its end. They run in a session of their
+# own, as other work on a desktop does (a build in a terminal); where the
+# kernel groups tasks by session (autogroup) the program then gets its fair
+# share against them as a whole. --same-session starts them in the
+# program's own session instead, where each spinner counts as much as each
+# of the program's threads: the worst case. Rounds interleave the runs, so
+# a change in the machine's other work touches every kind alike.
+#
+# Per run (the pacing over N s, default 20, from 5 s after the first frame):
+# - first frame: process start to the first frame on screen, less the time
+#   the start box was on screen waiting for its key (from its paint to the key)
+# - box wait: that time, reported apart (a person's time, not the program's)
+# - mapped: process start to the main window on screen
+# - load: the world load call
+# - fps: frames that reached the screen per second; gaps: the largest gap
+#   between two of them and the number over 50 ms, as the watcher saw them
+#   and as the engine logged them; they agree when "lag" (how much later the
+#   watcher saw a frame than the engine showed it) stays within a poll or two
+# - CPU: cores in use (all threads, the engine's process CPU clock)
+# - render / present: wall time per frame drawing it (GUI thread) and showing
+#   it (wherever frames are shown), never counting the same time twice
+# The tables give the median of the rounds and, in brackets, the range; the
+# load average (1 min) at each run's start is given beside them.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 # shellcheck source=live_run.sh
 source "$here/live_run.sh"
 
-run_dir="${KRETSORA_BUILD_DIR:-$root/build}/Kretsora"
-seconds=20
+build="${KRETSORA_BUILD_DIR:-$root/build}"
+loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep="" session=own
 while [ $# -gt 0 ]; do
   case "$1" in
-    --run-dir) run_dir="$2"; shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    --load) loads="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
-    *) echo "usage: $0 [--run-dir DIR] [--seconds N]" >&2; exit 2 ;;
+    --worlds) worlds="$2"; shift 2 ;;
+    --sizes) sizes="$2"; shift 2 ;;
+    --keep) keep="$2"; shift 2 ;;
+    --same-session) session=same; shift ;;
+    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
   esac
 done
+case "$loads" in both) loads="quiet busy" ;; quiet|busy) ;; *) echo "--load: quiet, busy or both" >&2; exit 2 ;; esac
+run_dir="$build/Kretsora"
+watcher="$build/bench/tools/frame_watch"
 missing=$(live_missing_tools)
 [ -z "$missing" ] || { echo "missing tools: $missing" >&2; exit 1; }
 [ -x "$run_dir/kretsora3d" ] || { echo "no built program in $run_dir" >&2; exit 1; }
+[ -x "$watcher" ] || { echo "no $watcher: build with libx11-dev and libxtst-dev" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kretsora-perf.XXXXXX")
-trap 'live_stop; rm -rf "$work"' EXIT
+work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/kretsora-perf.XXXXXX")}
+mkdir -p "$work"
+SPIN_PIDS=()
+spin_start() {
+  local i
+  for i in $(seq 1 "$1"); do
+    if [ "$session" = own ]; then setsid sh -c 'while :; do :; done' & else sh -c 'while :; do :; done' & fi
+    SPIN_PIDS+=($!)
+  done
+}
+spin_stop() {
+  [ ${#SPIN_PIDS[@]} -gt 0 ] || return 0
+  kill "${SPIN_PIDS[@]}" 2>/dev/null
+  wait "${SPIN_PIDS[@]}" 2>/dev/null
+  SPIN_PIDS=()
+}
+cleanup() { spin_stop; live_stop; [ -n "$keep" ] || rm -rf "$work"; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-calc() { awk "BEGIN { printf \"$1\n\", $2 }"; }
+name_of() { echo "$([ "$1" = 0 ] && echo detailed || echo light), $([ "$2" = 0 ] && echo 800x600 || echo 1600x1200)"; }
 
-# measure WORLD RESOLUTION LABEL: one row of the table.
-measure() {
-  local world="$1" resolution="$2" label="$3" dir="$work/$1-$2"
+# run WORLD SIZE LOAD DIR: one watched run; its figures go to DIR/result.txt.
+run() {
+  local world="$1" size="$2" load="$3" dir="$4" la
   mkdir -p "$dir"
   live_start_display 1920x1080 "$dir" || return 1
-  live_workdir "$run_dir" "$dir/run" "$world" "$resolution" || return 1
-  live_start_program "$dir/run" "$dir/stats.txt"
-  if ! live_wait_started 180 || ! live_wait_presented 1 120; then
-    echo "| $label | did not start | | | | | | |"
-    live_stop
-    return 1
-  fi
-  sleep 5
-  local a b cpu_a cpu_b t_a t_b
-  a=$(tail -n 1 "$LIVE_STATS") cpu_a=$(live_cpu_seconds) t_a=$(live_field t "$a")
-  sleep "$seconds"
-  b=$(tail -n 1 "$LIVE_STATS") cpu_b=$(live_cpu_seconds) t_b=$(live_field t "$b")
-  f() { live_field "$1" "$b"; }
-  fa() { live_field "$1" "$a"; }
-  local start_ms scene_ms load_ms frame_ms fps cpu peak span
-  span=$(calc "%.3f" "$t_b - $t_a")
-  start_ms=$(calc "%.0f" "(($(f hw_check)) - ($(f start)) + ($(f first_present)) - ($(f load_start))) * 1000")
-  scene_ms=$(calc "%.0f" "(($(f first_present)) - ($(f load_start))) * 1000")
-  load_ms=$(calc "%.0f" "(($(f load_end)) - ($(f load_start))) * 1000")
-  frame_ms=$(calc "%.1f" "(($(f render_s)) - ($(fa render_s))) * 1000 / (($(f rendered)) - ($(fa rendered))) + \
-(($(f present_s)) - ($(fa present_s))) * 1000 / (($(f presented)) - ($(fa presented)))")
-  fps=$(calc "%.1f" "(($(f presented)) - ($(fa presented))) / $span")
-  cpu=$(calc "%.2f" "($cpu_b - $cpu_a) / $span")
-  peak=$(calc "%.0f" "$(live_peak_rss_kb) / 1024")
-  echo "| $label | $start_ms | $scene_ms | $load_ms | $peak | $frame_ms | $fps | $cpu |"
+  live_workdir "$run_dir" "$dir/run" "$world" "$size" || return 1
+  [ "$load" = busy ] && spin_start $(( $(nproc) - 1 ))
+  sleep 1  # the spinners (or nothing) settle before the program starts
+  la=$(cut -d' ' -f1 /proc/loadavg)
+  (cd "$dir/run" && exec timeout $((seconds + 120)) env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" \
+    STATE3D_STATS="$dir/stats.txt" STATE3D_FRAME_LOG="$dir/frames.txt" STATE3D_FRAME_MARK=1 \
+    "$watcher" --mark --poll 1 --answer "$LIVE_BOX_TITLE" --seconds $((seconds + 6)) "$dir/watch.txt" -- ./kretsora3d \
+    >"$dir/program.log" 2>&1)
+  spin_stop
   live_stop
+  touch "$dir/frames.txt" "$dir/stats.txt"
+  { printf 'load_avg=%s ' "$la"
+    awk -v settle=5 -v seconds="$seconds" -f "$here/run_summary.awk" "$dir/watch.txt" "$dir/frames.txt" "$dir/stats.txt"
+  } >"$dir/result.txt"
 }
 
-echo "Kretsora i 3D on $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Xvfb 1920x1080x24, Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null), tour at the default settings, $seconds s measured per run"
-echo
-echo "| world, resolution | start to first frame (ms) | scene start (ms) | load (ms) | peak RSS (MB) | frame (ms) | presented fps | CPU s/s |"
-echo "|---|---|---|---|---|---|---|---|"
-status=0
-for world in 0 1; do
-  name=$([ "$world" = 0 ] && echo detailed || echo light)
-  measure "$world" 0 "$name, 800x600" || status=1
-  measure "$world" 3 "$name, 1600x1200" || status=1
+echo "Kretsora i 3D on $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(uname -r)"
+echo "Xvfb 1920x1080x24, Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null), tour at the default settings"
+echo "$rounds round(s); pacing over $seconds s from 5 s after the first frame; busy: $(( $(nproc) - 1 )) spinning processes in $([ "$session" = own ] && echo "a session of their own" || echo "the program's session") (autogroup $(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null || echo -))"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for r in $(seq 1 "$rounds"); do
+  for world in $worlds; do
+    for size in $sizes; do
+      for load in $loads; do
+        run "$world" "$size" "$load" "$work/$load-$world-$size/$r" || echo "run $load $(name_of "$world" "$size") round $r failed" >&2
+      done
+    done
+  done
 done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# cell LOAD WORLD SIZE FIELD [DECIMALS]: median (min-max) of a field over the rounds.
+cell() {
+  local d=${5:-0}
+  cat "$work/$1-$2-$3"/*/result.txt 2>/dev/null | tr ' ' '\n' | sed -n "s/^$4=//p" | grep -v '^-1$' | sort -g |
+    awk -v d="${d:-0}" '{ v[NR] = $1 } END {
+      if (NR == 0) { printf "–"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      f = "%." d "f"
+      if (NR == 1 || v[1] == v[NR]) printf f, m; else printf f " (" f "–" f ")", m, v[1], v[NR] }'
+}
+
+for load in $loads; do
+  echo
+  echo "### $load machine"
+  echo
+  echo "| world, resolution | load avg | first frame (ms) | box wait (ms) | mapped (ms) | load (ms) | fps | largest gap (ms) | gaps > 50 ms | median gap (ms) | engine: largest gap, > 50 ms | lag median / max (ms) | CPU cores | render / present (ms) | dropped |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+  for world in $worlds; do
+    for size in $sizes; do
+      echo "| $(name_of "$world" "$size") | $(cell "$load" "$world" "$size" load_avg 1) | $(cell "$load" "$world" "$size" first_ms) \
+| $(cell "$load" "$world" "$size" box_wait_ms 1) | $(cell "$load" "$world" "$size" mapped_ms) | $(cell "$load" "$world" "$size" load_ms) \
+| $(cell "$load" "$world" "$size" fps 1) | $(cell "$load" "$world" "$size" gap_max_ms) | $(cell "$load" "$world" "$size" gaps_over_50) \
+| $(cell "$load" "$world" "$size" gap_median_ms 1) | $(cell "$load" "$world" "$size" engine_gap_max_ms), $(cell "$load" "$world" "$size" engine_gaps_over_50) \
+| $(cell "$load" "$world" "$size" watch_lag_median_ms 1) / $(cell "$load" "$world" "$size" watch_lag_max_ms 1) \
+| $(cell "$load" "$world" "$size" cpu_cores 2) | $(cell "$load" "$world" "$size" render_ms 1) / $(cell "$load" "$world" "$size" present_ms 1) \
+| $(cell "$load" "$world" "$size" dropped) |"
+    done
+  done
+done
+
 echo
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-exit $status
+echo "### Start-up, ms after the process start (the box's wait taken out of what follows it)"
+echo
+echo "| world, resolution, machine | window mapped | GL context | box painted | load call | world read | shaders | textures on GPU | load returned | first tick | first frame drawn | first frame shown (engine) | on screen (watcher) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+for world in $worlds; do
+  for size in $sizes; do
+    for load in $loads; do
+      echo "| $(name_of "$world" "$size"), $load | $(cell "$load" "$world" "$size" mapped_ms) | $(cell "$load" "$world" "$size" context_ms) \
+| $(cell "$load" "$world" "$size" box_painted_ms) | $(cell "$load" "$world" "$size" load_start_ms) | $(cell "$load" "$world" "$size" parsed_ms) \
+| $(cell "$load" "$world" "$size" shaders_ms) | $(cell "$load" "$world" "$size" uploaded_ms) | $(cell "$load" "$world" "$size" load_end_ms) \
+| $(cell "$load" "$world" "$size" first_call_ms) | $(cell "$load" "$world" "$size" first_render_ms) | $(cell "$load" "$world" "$size" first_present_ms) \
+| $(cell "$load" "$world" "$size" first_ms) |"
+    done
+  done
+done
+[ -n "$keep" ] && echo && echo "every run's files: $work"
+exit 0

@@ -38,6 +38,7 @@ int Engine::LoadWorld(const std::string& file, const std::string& textureFolder)
 }
 
 int Engine::Render(std::uintptr_t window, Handle camera) {
+    stats::Mark(stats::Moment::FirstRenderCall);
     try {
         return Step(window, camera);
     } catch (...) {
@@ -47,6 +48,7 @@ int Engine::Render(std::uintptr_t window, Handle camera) {
 
 int Engine::Load(const std::string& file, const std::string& textureFolder) {
     LoadOutcome outcome = LoadWorldFile(file, textureFolder);
+    stats::Mark(stats::Moment::Parsed);
     if (!outcome.ok) {
         WriteErrorLog(outcome.errors);
         return 1;

@@ -5,8 +5,15 @@
 // does the engine write them out: one line a second, appended, each a list
 // of name=value fields. Times are seconds of the boot-time clock, the clock
 // /proc/self/stat gives the process start in, so "process start to first
-// frame" can be read off one line. The counters are touched only from the
-// GUI thread, where every engine call and every frame happens.
+// frame" can be read off one line.
+//
+// Two more variables serve the outside frame watcher (bench/tools):
+// STATE3D_FRAME_LOG names a file that gets "N TIME WAITED" for every frame N
+// that reached the screen (WAITED: ms since it was drawn), and STATE3D_FRAME_MARK=1 paints N into each shown
+// frame's bottom right corner, so the watcher knows which frame it sees.
+//
+// Frames may be shown from a thread other than the GUI thread: everything
+// here may be called from any thread.
 #pragma once
 
 #if defined(STATE3D_BUILDING)
@@ -14,6 +21,8 @@
 #else
 #define STATE3D_STATS_API extern "C"
 #endif
+
+#include <cstdint>
 
 // The line the statistics file would get now, whether or not one is
 // written; for tests of the engine's library.
@@ -27,12 +36,26 @@ void Made(GlKind kind, int count = 1);
 void Freed(GlKind kind, int count = 1);
 int Live(GlKind kind);
 
-// The first time each of these happened is kept (and written out).
-enum class Moment { HardwareCheck, LoadStart, LoadEnd, FirstRender, FirstPresent, Count };
+// The first time each of these happened is kept (and written out), in the
+// order a start goes through them.
+enum class Moment {
+    ContextMade,     // the engine's OpenGL context exists
+    HardwareCheck,   // the hardware check answered
+    LoadStart,       // the first world load call began
+    Parsed,          // its world file was read
+    ShadersBuilt,    // the shaders were compiled
+    WorldUploaded,   // meshes built, textures decoded and on the GPU
+    LoadEnd,         // the load call returned (drawing code warmed up)
+    FirstRenderCall, // the program asked for its first frame
+    FirstRender,     // ... which was drawn
+    FirstPresent,    // ... and shown
+    Count
+};
 void Mark(Moment moment);
 
-// Wall time of the GUI thread spent drawing frames (a step of the world
-// and its frame) and showing them, summed: the frame time a script reads.
+// Wall time spent drawing frames (a step of the world and its frame) and
+// showing them, summed. A Timed inside another on the same thread is taken
+// out of the outer one, so the two never count the same time.
 enum class Work { Render, Present, Count };
 class Timed {
 public:
@@ -44,10 +67,20 @@ public:
 private:
     Work work_;
     double started_;
+    double inner_ = 0;  // time of Timed scopes inside this one
+    Timed* outer_;
 };
 
 void TrackMade();
 void FrameRendered();   // a frame was drawn and queued
-void FramePresented();  // a frame reached the window
+void FrameDropped();    // a drawn frame will never be shown
+// A frame reached the window after waiting `waitedMs` since it was drawn;
+// gives its number, 1 for the first.
+std::uint32_t FramePresented(double waitedMs = -1);
+long long FramesPresented();
+// True when the shown frames should carry their number (STATE3D_FRAME_MARK).
+bool MarkFrames();
+// Seconds of the boot-time clock.
+double BootSeconds();
 
 }  // namespace state3d::stats

@@ -3,17 +3,36 @@
 #include "state3d/stats.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
 
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 namespace state3d::render {
 
 namespace {
 
-double Milliseconds(FramePresenter::Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+using Clock = std::chrono::steady_clock;
+
+double NowMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+
+Clock::time_point At(double ms) {
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+}
+
+bool Set(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v != nullptr && *v != '\0' && *v != '0';
 }
 
 // The window of this program that carries the native id; only windows that
@@ -24,19 +43,51 @@ QWindow* WindowWithId(std::uintptr_t id) {
     return nullptr;
 }
 
+// The presenting thread sleeps until a frame's slot and must then run at
+// once, also while every core is busy. Only what needs no privilege is
+// asked for: a short time slice (Linux 6.12 on), with which a waking thread
+// may take the processor from one that has run its slice, and a higher
+// priority as far as the user's limit (RLIMIT_NICE) allows, which is
+// usually not at all. Wake-ups come to the microsecond.
+void RaiseThisThreadsPriority() {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, tid);
+    rlimit limit{};
+    if (errno == 0 && getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        // The limit allows nice values down to 20 - rlim_cur.
+        const int lowest = 20 - static_cast<int>(limit.rlim_cur);
+        const int wanted = std::max(lowest, nice - 5);
+        if (wanted < nice) setpriority(PRIO_PROCESS, tid, wanted);
+    }
+    struct {
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime, deadline, period;
+    } attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = getpriority(PRIO_PROCESS, tid);
+    attr.runtime = 1'000'000;  // ns: a millisecond's slice, a quarter of the default's
+    syscall(SYS_sched_setattr, 0, &attr, 0U);
+}
+
 }  // namespace
 
-void PictureWindow::exposeEvent(QExposeEvent*) {
-    if (isExposed()) exposed_();
-}
+void PictureWindow::exposeEvent(QExposeEvent*) { exposed_(isExposed()); }
 
 FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kPoolSize) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { PresentDue(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { ScheduleOnGuiThread(); });
 }
 
 FramePresenter::~FramePresenter() {
+    StopThread();
     backingStore_.reset();
     delete window_.data();
 }
@@ -46,18 +97,37 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
         FollowParent();
         return window_;
     }
+    StopThread();
     backingStore_.reset();
     delete window_.data();
-    waiting_.clear();
+    // Frames drawn for the window that went are let go of, not counted
+    // as dropped: they were never this window's.
+    if (context_.MakeCurrent()) {
+        const std::lock_guard<std::mutex> held(lock_);
+        for (const Waiting& w : waiting_) context_.Gl()->glDeleteSync(w.drawn);
+        waiting_.clear();
+    }
+    pacer_.Reset();
     QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
-    auto* window = new PictureWindow(parent, [this] { PresentDue(); });
-    painted_ = context_.IsSoftware();
-    if (painted_) {
-        window->setSurfaceType(QSurface::RasterSurface);
-    } else {
+
+    // How frames will be shown decides what kind of window shows them.
+    software_ = context_.IsSoftware();
+    const bool openGl = !software_ || Set("STATE3D_SHOW_WITH_OPENGL");
+    if (Set("STATE3D_PRESENT_ON_GUI_THREAD") || !QOpenGLContext::supportsThreadedOpenGL())
+        show_ = Show::OnGuiThread;
+    else if (!openGl)
+        show_ = X11Picture::Available() ? Show::X11 : Show::OnGuiThread;
+    else
+        show_ = Show::OpenGL;
+    glShows_ = openGl;
+
+    auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { StopThread(); });
+    if (glShows_) {
         window->setSurfaceType(QSurface::OpenGLSurface);
         window->setFormat(context_.Context()->format());
+    } else {
+        window->setSurfaceType(QSurface::RasterSurface);
     }
     // The picture only shows; clicks and keys belong to the program's window.
     window->setFlags(window->flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
@@ -67,19 +137,47 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     window->create();
     window->show();
     window->lower();
-    if (painted_) backingStore_ = std::make_unique<QBackingStore>(window);
     window_ = window;
     parent_ = parent;
     parentId_ = windowId;
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        windowSize_ = window->size() * window->devicePixelRatio();
+        exposed_ = false;
+    }
+    if (show_ == Show::OnGuiThread) {
+        if (!glShows_) backingStore_ = std::make_unique<QBackingStore>(window);
+    } else {
+        StartThread();
+    }
     return window;
 }
 
-QSurface* FramePresenter::DrawSurface() const { return painted_ ? nullptr : window_.data(); }
+QSurface* FramePresenter::DrawSurface() const {
+    return show_ == Show::OnGuiThread && glShows_ ? window_.data() : nullptr;
+}
 
 void FramePresenter::FollowParent() {
     if (window_ && parent_ && window_->size() != parent_->size())
         window_->setGeometry(0, 0, parent_->width(), parent_->height());
+    if (window_) {
+        const std::lock_guard<std::mutex> held(lock_);
+        windowSize_ = window_->size() * window_->devicePixelRatio();
+    }
 }
+
+void FramePresenter::Exposed(bool exposed) {
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        exposed_ = exposed;
+        // Uncovered: the X server forgot what it showed there.
+        if (exposed) redraw_ = true;
+    }
+    wake_.notify_one();
+    if (exposed && show_ == Show::OnGuiThread) ScheduleOnGuiThread();
+}
+
+// ---- The pool and the queue, on the GUI thread ----------------------------
 
 void FramePresenter::Resize(Buffer& buffer, QSize size) {
     QOpenGLExtraFunctions& gl = *context_.Gl();
@@ -96,17 +194,33 @@ void FramePresenter::Resize(Buffer& buffer, QSize size) {
     buffer.size = size;
 }
 
+void FramePresenter::Dropped() {
+    ++dropped_;
+    stats::FrameDropped();
+}
+
+void FramePresenter::DropOldest() {
+    context_.Gl()->glDeleteSync(waiting_.front().drawn);
+    waiting_.pop_front();
+    Dropped();
+}
+
 GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
-    // A buffer that is neither waiting nor the last one drawn; when all are
-    // taken the oldest waiting frame gives way.
     int free = -1;
-    for (int i = 0; i < kPoolSize && free < 0; ++i)
-        if (i != lastDrawn_ && std::find(waiting_.begin(), waiting_.end(), i) == waiting_.end()) free = i;
-    if (free < 0) {
-        free = waiting_.front();
-        waiting_.pop_front();
-        ++dropped_;
+    {
+        // A buffer that is neither waiting, nor being read, nor the last one
+        // drawn; when all are taken the oldest waiting frame gives way.
+        const std::lock_guard<std::mutex> held(lock_);
+        for (int i = 0; i < kPoolSize && free < 0; ++i) {
+            const bool waits = std::any_of(waiting_.begin(), waiting_.end(), [i](const Waiting& w) { return w.buffer == i; });
+            if (i != lastDrawn_ && i != readying_ && !waits) free = i;
+        }
+        if (free < 0 && !waiting_.empty()) {
+            free = waiting_.front().buffer;
+            DropOldest();
+        }
     }
+    if (free < 0) free = lastDrawn_;  // cannot happen with a pool of four
     Buffer& buffer = pool_[free];
     if (buffer.size != size) Resize(buffer, size);
     QOpenGLExtraFunctions& gl = *context_.Gl();
@@ -118,112 +232,297 @@ GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
 
 void FramePresenter::Queue() {
     if (drawing_ < 0) return;
-    lastDrawn_ = drawing_;
-    waiting_.push_back(drawing_);
-    drawing_ = -1;
-    while (waiting_.size() > kMostWaiting) {  // too far behind: the oldest frame goes
-        waiting_.pop_front();
-        ++dropped_;
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    // The frame is drawn by the renderer's own threads later; whoever shows
+    // it waits for this fence first. The flush lets other contexts see it.
+    const GLsync drawn = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.glFlush();
+    const double now = NowMs();
+    if (threadFailed_) {
+        // The thread could not show frames here: the GUI thread does.
+        StopThread();
+        show_ = Show::OnGuiThread;
+        if (!glShows_ && window_ && !backingStore_) backingStore_ = std::make_unique<QBackingStore>(window_);
     }
-    using namespace std::chrono_literals;
-    const auto now = Clock::now();
-    // After a pause the old arrivals say nothing about the pace to come.
-    if (!arrivals_.empty() && now - arrivals_.back() > 150ms) {
-        arrivals_.clear();
-        locked_ = paced_ = false;
-        periodMs_ = 100.0 / 3;  // the program's pace until measured
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        lastDrawn_ = drawing_;
+        waiting_.push_back({drawing_, drawn, now});
+        drawing_ = -1;
+        while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
+        pacer_.Arrived(now);
     }
-    arrivals_.push_back(now);
-    if (arrivals_.size() > 4) arrivals_.pop_front();
-    if (arrivals_.size() == 4) {
-        // Frames come in bursts of three per timer event: any four arrivals
-        // in a row span one whole interval, a third of which is the spacing.
-        // Averaged over many intervals, so the event's own jitter drops out.
-        const double span = std::chrono::duration<double, std::milli>(arrivals_.back() - arrivals_.front()).count() / 3;
-        periodMs_ = std::clamp(paced_ ? periodMs_ * 0.9 + span * 0.1 : span, 5.0, 100.0);
-        paced_ = true;
-    }
-    if (!locked_) {
-        nextSlot_ = now;
-        locked_ = true;
-    }
-    Schedule();
+    wake_.notify_one();
+    if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
 }
 
-// Frames are shown on a steady clock of slots one period apart, not when
-// they arrive, so the timer event's jitter does not reach the screen. The
-// clock runs a little fast; when it gets ahead of the frames, a frame is late
-// for its slot, is shown as it arrives and the clock starts again from there.
-void FramePresenter::Schedule() {
-    if (waiting_.empty() || (window_ && !window_->isExposed())) return;
-    const auto now = Clock::now();
-    if (now + std::chrono::milliseconds(1) >= nextSlot_) {
-        const bool late = now - nextSlot_ > std::chrono::milliseconds(2);
-        Present();
-        const auto step = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(periodMs_ * 0.99));
-        nextSlot_ = (late ? now : nextSlot_) + step;
-    }
-    if (waiting_.empty()) return;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSlot_ - Clock::now()).count();
-    timer_.start(static_cast<int>(std::max<long long>(wait, 0)));
+void FramePresenter::ShownAt(double ms, double arrived) {
+    pacer_.Shown(ms, waiting_.empty() ? -1 : waiting_.front().arrived);
+    presented_.push_back(ms);
+    if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
+    stats::FramePresented(ms - arrived);
 }
 
-void FramePresenter::PresentDue() { Schedule(); }
+// ---- Making a frame ready and showing it ----------------------------------
 
-void FramePresenter::Present() {
-    // Until the window is on screen the frames wait; its exposure brings
-    // them on (PictureWindow), and the queue keeps only the newest.
-    if (window_ && !window_->isExposed()) return;
-    const stats::Timed timed(stats::Work::Present);
-    const int index = waiting_.front();
-    waiting_.pop_front();
-    if (!window_ || !context_.MakeCurrent(DrawSurface())) {
-        ++dropped_;
+bool FramePresenter::WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn) {
+    const stats::Timed timed(stats::Work::Render);
+    const GLenum result = gl.glClientWaitSync(drawn, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    gl.glDeleteSync(drawn);
+    return result != GL_WAIT_FAILED;
+}
+
+void FramePresenter::ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer) {
+    readBack_.resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
+    readBackSize_ = buffer.size;
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    if (readFramebuffer != buffer.framebuffer)
+        gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // In the buffer's own byte order: a plain copy for a software renderer,
+    // where any other order costs a conversion of every pixel.
+    gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+}
+
+// The frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit
+// xRGB, rows top-down), stretched smoothly to its size, so that edges and
+// stars do not turn into blocks; the painter turns the bytes round as it
+// reads them.
+void FramePresenter::ScaleInto(QImage& image) {
+    const QImage frame(reinterpret_cast<const uchar*>(readBack_.data()), readBackSize_.width(), readBackSize_.height(),
+                       readBackSize_.width() * 4, QImage::Format_RGBA8888);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.save();
+    // OpenGL's rows run bottom-up: the picture is painted upside down.
+    painter.translate(0, image.height());
+    painter.scale(1, -1);
+    painter.drawImage(image.rect(), frame);
+    painter.restore();
+    if (stats::MarkFrames())
+        ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
+}
+
+void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,
+                          QSize area) {
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    if (readFramebuffer != buffer.framebuffer)
+        gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, area.width(), area.height(),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (stats::MarkFrames()) {
+        gl.glEnable(GL_SCISSOR_TEST);
+        ForEachMarkCell(area, [&gl, &area](QRect cell, bool on) {
+            // OpenGL counts rows from the bottom.
+            gl.glScissor(cell.x(), area.height() - cell.y() - cell.height(), cell.width(), cell.height());
+            gl.glClearColor(on ? 1.f : 0.f, on ? 1.f : 0.f, on ? 1.f : 0.f, 1.f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        });
+        gl.glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+// The number the frame about to be shown will get, as a row of white (1)
+// and black (0) cells in the bottom right corner, highest bit first.
+void FramePresenter::ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const {
+    const auto number = static_cast<std::uint32_t>(stats::FramesPresented() + 1);
+    for (int bit = 0; bit < kMarkBits; ++bit) {
+        const QRect cell(area.width() - (kMarkBits - bit) * kMarkCell, area.height() - kMarkCell, kMarkCell, kMarkCell);
+        paint(cell, ((number >> (kMarkBits - 1 - bit)) & 1u) != 0);
+    }
+}
+
+// ---- The presenter's own thread -------------------------------------------
+
+void FramePresenter::StartThread() {
+    // An offscreen surface must be made on the GUI thread; the thread's own
+    // context, which shares the engine's buffers, is made on the thread.
+    const QSurfaceFormat format = context_.Context()->format();
+    if (show_ == Show::X11) {
+        threadSurface_ = std::make_unique<QOffscreenSurface>();
+        threadSurface_->setFormat(format);
+        threadSurface_->create();
+    }
+    stop_ = redraw_ = false;
+    threadFailed_ = false;
+    thread_ = std::thread(&FramePresenter::ThreadMain, this, window_.data(),
+                          static_cast<std::uintptr_t>(window_->winId()), X11Picture::DisplayName(), format);
+}
+
+void FramePresenter::StopThread() {
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    stop_ = false;
+    readying_ = -1;
+    threadSurface_.reset();
+}
+
+void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::string display, QSurfaceFormat format) {
+    RaiseThisThreadsPriority();
+    QOpenGLContext context;
+    context.setShareContext(context_.Context());
+    context.setFormat(format);
+    QSurface* surface = show_ == Show::X11 ? static_cast<QSurface*>(threadSurface_.get()) : window;
+    X11Picture x11;
+    if (!context.create() || !context.makeCurrent(surface) ||
+        (show_ == Show::X11 && !x11.Open(display, windowId))) {
+        threadFailed_ = true;
         return;
     }
-    if (painted_)
-        ShowPainted(pool_[index]);
-    else
-        ShowWithOpenGL(pool_[index]);
-    presented_.push_back(Milliseconds(Clock::now()));
-    stats::FramePresented();
-    if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
-}
+    QOpenGLExtraFunctions& gl = *context.extraFunctions();
+    GLuint readFramebuffer = 0;
+    gl.glGenFramebuffers(1, &readFramebuffer);
+    stats::Made(stats::GlKind::Framebuffer);
 
-void FramePresenter::ShowWithOpenGL(const Buffer& buffer) {
-    QOpenGLExtraFunctions& gl = *context_.Gl();
-    const QSize target = window_->size() * window_->devicePixelRatio();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.Context()->defaultFramebufferObject());
-    gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, target.width(), target.height(),
-                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    context_.Context()->swapBuffers(window_);
-}
-
-void FramePresenter::ShowPainted(const Buffer& buffer) {
-    QOpenGLExtraFunctions& gl = *context_.Gl();
-    if (readBack_.size() != buffer.size) readBack_ = QImage(buffer.size, QImage::Format_RGB32);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // BGRA bytes are the 32-bit pixels QImage keeps, on little-endian machines.
-    gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_BGRA, GL_UNSIGNED_BYTE, readBack_.bits());
-    const QRect all(QPoint(0, 0), window_->size());
-    if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
-    backingStore_->beginPaint(all);
-    {
-        QPainter painter(backingStore_->paintDevice());
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        // Stretched smoothly, so edges and stars do not turn into blocks.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // OpenGL's rows run bottom-up: the picture is painted upside down.
-        painter.translate(0, all.height());
-        painter.scale(1, -1);
-        painter.drawImage(all, readBack_);
+    std::unique_lock<std::mutex> held(lock_);
+    for (;;) {
+        wake_.wait(held, [this] { return stop_ || redraw_ || !waiting_.empty(); });
+        if (stop_) break;
+        if (waiting_.empty()) {
+            redraw_ = false;
+            held.unlock();
+            if (show_ == Show::X11) x11.ShowAgain();
+            held.lock();
+            continue;
+        }
+        // Make the oldest frame ready now, so that at its slot only the
+        // last step is left.
+        const Waiting next = waiting_.front();
+        waiting_.pop_front();
+        readying_ = next.buffer;
+        const Buffer buffer = pool_[next.buffer];
+        const QSize area = windowSize_;
+        held.unlock();
+        WaitDrawn(gl, next.drawn);
+        bool ready = false;
+        {
+            const stats::Timed timed(stats::Work::Present);
+            if (show_ == Show::X11) {
+                ReadBack(gl, readFramebuffer, buffer);
+                if (QImage* canvas = x11.Canvas(area)) {
+                    ScaleInto(*canvas);
+                    ready = true;
+                }
+            } else {
+                Blit(gl, readFramebuffer, buffer, context.defaultFramebufferObject(), area);
+                ready = true;
+            }
+        }
+        held.lock();
+        readying_ = -1;
+        redraw_ = false;  // the frame about to be shown covers everything
+        // Its slot; a frame arriving meanwhile only joins the queue.
+        while (!stop_) {
+            const double due = pacer_.Due(NowMs());
+            if (NowMs() >= due - 0.05) break;
+            wake_.wait_until(held, At(due));
+        }
+        if (stop_) break;
+        // Until the window is on screen a frame put into it is lost: the
+        // frame waits for the window, and the queue behind it keeps the
+        // newest frames.
+        bool visible = exposed_;
+        while (!visible && !stop_) {
+            held.unlock();
+            visible = show_ == Show::X11 && x11.Viewable();
+            held.lock();
+            if (!visible && !exposed_) wake_.wait_for(held, std::chrono::milliseconds(10));
+            visible = visible || exposed_;
+        }
+        if (stop_) break;
+        held.unlock();
+        bool shown = false;
+        if (ready && visible) {
+            const stats::Timed timed(stats::Work::Present);
+            if (show_ == Show::X11)
+                shown = x11.Show();
+            else {
+                context.swapBuffers(window);
+                shown = true;
+            }
+        }
+        const double at = NowMs();
+        held.lock();
+        if (shown)
+            ShownAt(at, next.arrived);
+        else
+            Dropped();
     }
-    backingStore_->endPaint();
-    backingStore_->flush(all);
+    held.unlock();
+    gl.glDeleteFramebuffers(1, &readFramebuffer);
+    stats::Freed(stats::GlKind::Framebuffer);
+    context.doneCurrent();
+    x11.Close();
 }
+
+// ---- The same clock on the GUI thread -------------------------------------
+
+void FramePresenter::ScheduleOnGuiThread() {
+    if (show_ != Show::OnGuiThread) return;
+    double due;
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        if (waiting_.empty() || (window_ && !window_->isExposed())) return;
+        due = pacer_.Due(NowMs());
+    }
+    if (NowMs() + 1 >= due) PresentOnGuiThread();
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        if (waiting_.empty()) return;
+        due = pacer_.Due(NowMs());
+    }
+    timer_.start(static_cast<int>(std::max(due - NowMs(), 0.0)));
+}
+
+void FramePresenter::PresentOnGuiThread() {
+    if (!window_ || !context_.MakeCurrent(DrawSurface())) return;
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    std::unique_lock<std::mutex> held(lock_);
+    const Waiting next = waiting_.front();
+    waiting_.pop_front();
+    const Buffer buffer = pool_[next.buffer];
+    const QSize area = windowSize_;
+    held.unlock();
+    WaitDrawn(gl, next.drawn);
+    {
+        const stats::Timed timed(stats::Work::Present);
+        if (glShows_) {
+            Blit(gl, buffer.framebuffer, buffer, context_.Context()->defaultFramebufferObject(), area);
+            context_.Context()->swapBuffers(window_);
+        } else {
+            ReadBack(gl, buffer.framebuffer, buffer);
+            const QRect all(QPoint(0, 0), window_->size());
+            if (canvas_.size() != all.size()) canvas_ = QImage(all.size(), QImage::Format_RGB32);
+            ScaleInto(canvas_);
+            if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
+            backingStore_->beginPaint(all);
+            {
+                QPainter painter(backingStore_->paintDevice());
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(0, 0, canvas_);
+            }
+            backingStore_->endPaint();
+            backingStore_->flush(all);
+        }
+    }
+    const double at = NowMs();
+    held.lock();
+    ShownAt(at, next.arrived);
+}
+
+void FramePresenter::PresentDue() {
+    if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
+}
+
+// ---- For tests and benchmarks ---------------------------------------------
 
 std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
     *size = {};
@@ -243,11 +542,26 @@ std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
     return rows;
 }
 
+std::vector<double> FramePresenter::PresentedTimes() const {
+    const std::lock_guard<std::mutex> held(lock_);
+    return presented_;
+}
+
+int FramePresenter::DroppedFrames() const {
+    const std::lock_guard<std::mutex> held(lock_);
+    return dropped_;
+}
+
 void FramePresenter::Release() {
+    StopThread();
     timer_.stop();
-    waiting_.clear();
     if (context_.Context() && context_.MakeCurrent()) {
         QOpenGLExtraFunctions& gl = *context_.Gl();
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            for (const Waiting& w : waiting_) gl.glDeleteSync(w.drawn);
+            waiting_.clear();
+        }
         for (Buffer& buffer : pool_) {
             stats::Freed(stats::GlKind::Framebuffer, buffer.framebuffer ? 1 : 0);
             stats::Freed(stats::GlKind::Renderbuffer, buffer.color ? 1 : 0);

@@ -1,19 +1,28 @@
-// Shows the drawn frames in the program's main window, evenly spaced.
+// Shows the drawn frames in the program's main window, evenly spaced and on
+// time, also while the GUI thread or the whole machine is busy.
 //
 // The program draws three frames back to back in each 100 ms timer event.
-// Shown at once they would reach the screen as one; instead each frame goes
-// into a queue of frame buffers and the presenter shows them one by one, at
-// the pace they arrive on average (a third of the interval), from a timer on
-// the GUI thread, on a steady clock of slots. A frame is shown by scaling it
-// into the picture window, a native child window at the bottom of the main
-// window's stacking order, so the program's panels stay visible above it.
-// With a graphics card the picture window is an OpenGL window and OpenGL
-// scales the frame; with a software renderer, whose own scaling and buffer
-// swap cost most of a frame, the frame is read back and painted into a plain
-// window, where scaling the pixels is cheap.
+// Each frame is drawn into a buffer of a small pool and joins a queue; a
+// thread of the presenter's own takes the frames from the queue and shows
+// them one by one on the steady clock of FramePacer, which keeps one frame
+// in hand, so that neither the bursts nor a late timer event reach the
+// screen. Right after showing a frame the thread makes the next one ready
+// (waits until it is drawn, reads it back and scales it to the window), so
+// that at its slot only the last cheap step is left.
+//
+// A frame is shown in the picture window, a native child window at the
+// bottom of the main window's stacking order, so the program's panels stay
+// visible above it. With a software renderer, whose own scaling and buffer
+// swap cost most of a frame, the frame is read back, scaled and put into
+// the window through the X server's shared memory (X11Picture); with a
+// graphics card OpenGL scales the frame and swaps the window's buffers.
+// Where neither can be done from a thread (no X display, a driver without
+// threaded OpenGL), the same clock runs on the GUI thread, from a timer.
 #pragma once
 
+#include "state3d/render/frame_pacer.h"
 #include "state3d/render/gl_context.h"
+#include "state3d/render/x11_picture.h"
 
 #include <QBackingStore>
 #include <QImage>
@@ -24,33 +33,42 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
+
+class QOffscreenSurface;
+class QOpenGLContext;
 
 namespace state3d::render {
 
 // The native child window the frames are shown in; tells when it comes on
-// screen, so frames that waited for it are shown at once.
+// screen, so frames that waited for it are shown at once, and when it goes
+// (its parent may take it along), so the presenter's thread lets go of it
+// while it still exists.
 class PictureWindow : public QWindow {
 public:
-    PictureWindow(QWindow* parent, std::function<void()> exposed)
-        : QWindow(parent), exposed_(std::move(exposed)) {}
+    PictureWindow(QWindow* parent, std::function<void(bool)> exposed, std::function<void()> closing)
+        : QWindow(parent), exposed_(std::move(exposed)), closing_(std::move(closing)) {}
+    ~PictureWindow() override { closing_(); }
 
 protected:
     void exposeEvent(QExposeEvent*) override;
 
 private:
-    std::function<void()> exposed_;
+    std::function<void(bool)> exposed_;
+    std::function<void()> closing_;
 };
 
 class FramePresenter : public QObject {
 public:
-    using Clock = std::chrono::steady_clock;
-
     explicit FramePresenter(GlContext& context);
     ~FramePresenter() override;
 
@@ -58,7 +76,7 @@ public:
     // first use; nullptr when no window of this program has the id.
     QWindow* Attach(std::uintptr_t windowId);
     // The surface to draw with: the picture window when OpenGL shows the
-    // frames, else nullptr (the context's offscreen surface).
+    // frames on the GUI thread, else nullptr (the context's offscreen surface).
     QSurface* DrawSurface() const;
 
     // The frame buffer for the next frame, of `size`, with the renderbuffer
@@ -67,14 +85,17 @@ public:
     GLuint NextTarget(QSize size, GLuint depth);
     // The frame drawn into the last NextTarget() waits for its turn.
     void Queue();
-    // Shows the oldest waiting frame if its time has come.
+    // On the GUI thread's clock: shows the oldest waiting frame if its time
+    // has come. With the presenter's own thread there is nothing to do.
     void PresentDue();
 
     // The last drawn frame as RGBA rows from the top; empty when none.
     std::vector<std::uint8_t> ReadLastFrame(QSize* size);
     // When frames reached the screen, in ms of the steady clock.
-    const std::vector<double>& PresentedTimes() const { return presented_; }
-    int DroppedFrames() const { return dropped_; }
+    std::vector<double> PresentedTimes() const;
+    int DroppedFrames() const;
+    // True when frames are shown from the presenter's own thread.
+    bool Threaded() const { return thread_.joinable(); }
 
     void Release();
 
@@ -83,34 +104,69 @@ private:
         GLuint framebuffer = 0, color = 0;
         QSize size;
     };
+    struct Waiting {
+        int buffer;
+        GLsync drawn;     // signalled once the frame is drawn
+        double arrived;   // ms of the steady clock
+    };
+    enum class Show { OnGuiThread, X11, OpenGL };
     static constexpr int kPoolSize = 4;
     static constexpr size_t kMostWaiting = 3;
+    static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
-    void Present();
-    void ShowWithOpenGL(const Buffer& buffer);
-    void ShowPainted(const Buffer& buffer);
-    void Schedule();
+    void StartThread();
+    void StopThread();
+    void ThreadMain(QWindow* window, std::uintptr_t windowId, std::string display, QSurfaceFormat format);
+    void Exposed(bool exposed);
+    void DropOldest();  // with lock_ held
+    void Dropped();     // with lock_ held
     void Resize(Buffer& buffer, QSize size);
     void FollowParent();
+    void ShownAt(double ms, double arrived);  // with lock_ held
+
+    // Making a frame ready and showing it, on whichever thread shows.
+    bool WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn);
+    void ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer);
+    void ScaleInto(QImage& image);
+    void Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target, QSize area);
+    void ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const;
+
+    // The GUI thread's clock.
+    void ScheduleOnGuiThread();
+    void PresentOnGuiThread();
 
     GlContext& context_;
     QPointer<QWindow> window_;
-    bool painted_ = false;  // frames are read back and painted (software renderer)
-    std::unique_ptr<QBackingStore> backingStore_;
-    QImage readBack_;
     QPointer<QWindow> parent_;
     std::uintptr_t parentId_ = 0;
+    Show show_ = Show::OnGuiThread;
+    bool software_ = false;
+    bool glShows_ = false;  // OpenGL scales the frame into the window (else it is read back and painted)
     std::vector<Buffer> pool_;
-    std::deque<int> waiting_;
     int drawing_ = -1, lastDrawn_ = -1;
-    std::deque<Clock::time_point> arrivals_;
-    double periodMs_ = 100.0 / 3;  // spacing of the slots
-    Clock::time_point nextSlot_{};
-    bool locked_ = false;           // the slots follow the frames
-    bool paced_ = false;            // periodMs_ measured since the last pause
-    QTimer timer_;
+    // The frame read back (RGBA, rows bottom-up), on whichever thread shows.
+    std::vector<std::uint32_t> readBack_;
+    QSize readBackSize_;
+    QImage canvas_;  // the GUI thread's stretched frame
+
+    // Shared with the presenter's thread, under lock_.
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<Waiting> waiting_;
+    int readying_ = -1;  // the buffer the thread reads now
+    FramePacer pacer_;
+    bool stop_ = false, redraw_ = false;
+    bool exposed_ = false;
+    QSize windowSize_;
     std::vector<double> presented_;
     int dropped_ = 0;
+    std::thread thread_;
+    std::atomic<bool> threadFailed_{false};
+    std::unique_ptr<QOffscreenSurface> threadSurface_;
+
+    // On the GUI thread only.
+    std::unique_ptr<QBackingStore> backingStore_;
+    QTimer timer_;
 };
 
 }  // namespace state3d::render

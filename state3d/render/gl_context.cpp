@@ -1,5 +1,7 @@
 #include "state3d/render/gl_context.h"
 
+#include "state3d/stats.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -44,6 +46,7 @@ bool GlContext::Ensure() {
     renderer_ = QString::fromLatin1(reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)));
     context_ = std::move(context);
     offscreen_ = std::move(offscreen);
+    stats::Mark(stats::Moment::ContextMade);
     return true;
 }
 

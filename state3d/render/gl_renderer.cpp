@@ -67,6 +67,7 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
     }
     if (!EnsureReady(log)) return;
     world_.Prepare(*context_.Gl(), scene, textureFolder, log);
+    stats::Mark(stats::Moment::WorldUploaded);
     prepared_ = true;
     detailDirty_ = true;
     ApplyDetail();
@@ -87,6 +88,7 @@ bool GlRenderer::EnsureReady(std::string& log) {
         log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
         return false;
     }
+    stats::Mark(stats::Moment::ShadersBuilt);
     return true;
 }
 
@@ -226,7 +228,7 @@ STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba
 STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
     auto* presenter = TheRenderer().Presenter();
     if (!presenter) return 0;
-    const auto& shown = presenter->PresentedTimes();
+    const std::vector<double> shown = presenter->PresentedTimes();
     const auto count = static_cast<std::int32_t>(std::min<size_t>(shown.size(), INT32_MAX));
     const std::int32_t copy = std::min(count, std::max(capacity, 0));
     if (times) std::copy(shown.end() - copy, shown.end(), times);

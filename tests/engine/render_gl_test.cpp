@@ -11,13 +11,20 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWindow>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <vector>
 #include "tests/support/gl_test_main.h"
@@ -339,25 +346,120 @@ TEST_F(RenderGlTest, ABodyStaysRoundOnScreenWhenTheFrameIsStretchedToTheWindow) 
     EXPECT_NEAR(across / down, 2.0, 0.15);
 }
 
-TEST_F(RenderGlTest, ThreeFramesDrawnInOneEventEachReachTheScreenOneAfterAnother) {
-    LoadLightWorld();
-    STATE_engine_set_resolution(320, 240, 16);
-    const auto shown = [] {
+// The ways the engine can show its frames: from a thread of its own, put
+// through the X server's shared memory (a software renderer) or scaled and
+// swapped by OpenGL (a graphics card), or from the GUI thread where neither
+// works. Each is chosen by an environment variable read when the picture
+// window is made, and each fixture has a fresh window.
+struct ShowWay {
+    const char* name;
+    const char* variable;  // set to 1 for the test, or nullptr
+};
+
+void PrintTo(const ShowWay& way, std::ostream* out) { *out << way.name; }
+
+class ShowWaysTest : public RenderGlTest, public ::testing::WithParamInterface<ShowWay> {
+protected:
+    void SetUp() override {
+        RenderGlTest::SetUp();
+        if (GetParam().variable) qputenv(GetParam().variable, "1");
+    }
+    void TearDown() override {
+        if (GetParam().variable) qunsetenv(GetParam().variable);
+        RenderGlTest::TearDown();
+    }
+    static std::vector<double> Shown() {
         std::vector<double> times(static_cast<size_t>(STATE3D_readback_presented_times(nullptr, 0)));
         STATE3D_readback_presented_times(times.data(), static_cast<std::int32_t>(times.size()));
         return times;
-    };
+    }
+};
+
+TEST_P(ShowWaysTest, ThreeFramesDrawnInOneEventEachReachTheScreenOneAfterAnother) {
+    LoadLightWorld();
+    STATE_engine_set_resolution(320, 240, 16);
     Pump(300);  // whatever was drawn before has been shown
-    const size_t before = shown().size();
+    const size_t before = Shown().size();
     const int droppedBefore = STATE3D_readback_dropped_frames();
     for (int i = 0; i < 3; ++i) ASSERT_EQ(STATE_engine_render(Window(), Camera()), 0);
-    Pump(300);
-    const std::vector<double> after = shown();
+    // The first frame of a program waits for the presenter to start.
+    for (int i = 0; i < 250 && Shown().size() < before + 3; ++i) Pump(20);
+    Pump(100);
+    const std::vector<double> after = Shown();
     ASSERT_EQ(after.size(), before + 3) << "every frame is shown";
     EXPECT_EQ(STATE3D_readback_dropped_frames(), droppedBefore);
     // Shown spread out, not at once: the engine holds them back to space them.
     EXPECT_GT(after.back() - after[after.size() - 3], 30.0);
 }
+
+// What reaches the screen is the frame as drawn: the right way up, its
+// colours in their places, and stretched over the window.
+TEST_P(ShowWaysTest, TheScreenShowsTheFrameAsDrawnStretchedOverTheWindow) {
+    // Tests running at the same time share the display, and their windows
+    // come up at its top left corner: this one keeps clear of them, in the
+    // bottom right corner, which only one such test at a time may use.
+    const int lock = open("/tmp/state3d-render-test-screen.lock", O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    struct Unlock {
+        int fd;
+        ~Unlock() { close(fd); }
+    } unlock{lock};
+    window_->setPosition(QGuiApplication::primaryScreen()->geometry().bottomRight() -
+                         QPoint(window_->width(), window_->height()));
+    Pump(50);
+    LoadLightWorld();
+    STATE_engine_set_resolution(160, 120, 16);
+    // Red Mars below the middle of the picture: upside down it would be
+    // above, with red and blue swapped it would be blue.
+    ShowAlone("mars", 50000, 0, 1, 0, 3000);
+    STATE_camera_point_at(Camera(), 50000, 0, kPlane + 600);
+    const size_t before = Shown().size();
+    const Frame f = RenderAndRead();
+    // Until all three are shown; the first frame of a program waits for the
+    // presenter to start.
+    for (int i = 0; i < 250 && Shown().size() < before + 3; ++i) Pump(20);
+    ASSERT_GE(Shown().size(), before + 3);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window_->winId()).toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), window_->size() * window_->devicePixelRatio());
+    // Where the body's light lies, as a share of the width and height.
+    struct Spot {
+        double x = 0, y = 0, red = 0, blue = 0;
+    };
+    const auto spot = [](int w, int h, const auto& at) {
+        Spot s;
+        double weight = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = at(x, y);
+                if (c.Brightness() < 40) continue;
+                weight += 1;
+                s.x += (x + 0.5) / w;
+                s.y += (y + 0.5) / h;
+                s.red += c.r;
+                s.blue += c.b;
+            }
+        if (weight > 0) s = {s.x / weight, s.y / weight, s.red / weight, s.blue / weight};
+        return s;
+    };
+    const Spot drawn = spot(f.width, f.height, [&f](int x, int y) { return f.At(x, y); });
+    const Spot seen = spot(shot.width(), shot.height(), [&shot](int x, int y) {
+        const QRgb p = shot.pixel(x, y);
+        return Rgb{qRed(p), qGreen(p), qBlue(p)};
+    });
+    ASSERT_GT(drawn.y, 0.55) << "the body is drawn below the middle";
+    EXPECT_NEAR(seen.x, drawn.x, 0.03);
+    EXPECT_NEAR(seen.y, drawn.y, 0.03) << "shown the right way up";
+    EXPECT_GT(seen.red, seen.blue + 20) << "red stays red";
+    EXPECT_NEAR(seen.red, drawn.red, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShowWaysTest,
+                         ::testing::Values(ShowWay{"OwnThread", nullptr},
+                                           ShowWay{"OwnThreadWithOpenGL", "STATE3D_SHOW_WITH_OPENGL"},
+                                           ShowWay{"GuiThread", "STATE3D_PRESENT_ON_GUI_THREAD"}),
+                         [](const auto& way) { return std::string(way.param.name); });
 
 TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
     LoadLightWorld();

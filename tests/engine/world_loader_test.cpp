@@ -173,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
         Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera"},
+        Broken{"NUL in a texture name",
+               kHeader + std::string("object B sphere radius 1 segments 8 texture a\0b.png\n", 52), 2,
+               "texture name 'a\\x00b.png' holds a control character"},
+        Broken{"a huge word", kHeader + std::string(1 << 20, 'w') + "\n", 2, "...' (1048576 characters)"},
         Broken{"too many segments", kHeader + "object B sphere radius 1 segments 2048 texture b.png\n", 2,
                "'segments' '2048' out of range 4..1024"}),
     [](const ::testing::TestParamInfo<Broken>& test) {

@@ -92,8 +92,11 @@ engine="$(ldd "$usr/libexec/kretsora3d" | sed -n 's/^[[:space:]]*libstate3d\.so 
 # The program copied away from its engine finds none: nothing to load it
 # from in a build folder or the working directory.
 mkdir -p "$out/alone" && cp "$usr/libexec/kretsora3d" "$out/alone/"
-(cd "$build/Kretsora" && ldd "$out/alone/kretsora3d") | grep -q "libstate3d.so => not found" ||
-  fail "a copied program still finds an engine: $(cd "$build/Kretsora" && ldd "$out/alone/kretsora3d" | grep state3d)"
+# (ldd's whole answer is taken first: grep -q stops reading at its match,
+# and under pipefail the SIGPIPE that ldd then gets would fail the check.)
+alone="$(cd "$build/Kretsora" && ldd "$out/alone/kretsora3d")"
+grep -q "libstate3d.so => not found" <<<"$alone" ||
+  fail "a copied program still finds an engine: $(grep state3d <<<"$alone")"
 
 echo "== menu entry and software centre"
 desktop-file-validate "$usr/share/applications/kretsora3d.desktop" | grep -v "hint:" && fail "the desktop file is not valid"
