@@ -98,6 +98,6 @@ if [ ${#cells[@]} -gt 0 ]; then
   "$snapshot" sheet "$out/$stem-bodies.jpg" "Every body after arrival ($label)" 5 384 "${cells[@]}"
   "$snapshot" sheet "$out/$stem-closeups.jpg" "The middle of each view at full size ($label)" 5 480 crop "${cells[@]}"
 fi
-"$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini, 3, 10 and 30 s after the scene started ($label)" 3 640 \
+"$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini (the light world the defaults choose), 3, 10 and 30 s after the scene started, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)" 3 640 \
   "3 s=$work/first-start-3s.png" "10 s=$work/first-start-10s.png" "30 s=$work/first-start-30s.png"
 ls -l "$out/$stem"-*.jpg

@@ -175,7 +175,21 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const s
         return;
     }
     backdropTexture_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
-    backdrop_ = Upload(gl, MakeSphere(1.0f, 48));
+    // The sky is magnified, never shrunk much: plain bilinear filtering.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Patches of 2.8 degrees where the picture is brighter than the floor
+    // the backdrop's shader takes off.
+    constexpr int kColumns = 128, kRows = 64;
+    const QImage grid = picture.scaled(kColumns * 4, kRows * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const auto lit = [&grid](int c, int r) {
+        for (int y = std::max(r * 4 - 2, 0); y < std::min(r * 4 + 6, grid.height()); ++y)
+            for (int x = c * 4 - 2; x < c * 4 + 6; ++x) {
+                const QRgb p = grid.pixel((x + grid.width()) % grid.width(), y);
+                if (std::max({qRed(p), qGreen(p), qBlue(p)}) > 10) return true;
+            }
+        return false;
+    };
+    backdrop_ = Upload(gl, MakeSkyPatches(kColumns, kRows, lit));
 }
 
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,

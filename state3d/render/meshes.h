@@ -7,6 +7,7 @@
 // inner edge (0) to the outer edge (1).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct Star {
     float color[3];      // 0..1 each
 };
 
+// Patches of the unit sphere (world directions, z the pole) with the map
+// coordinates of an equirectangular picture: u the longitude from +x
+// counter-clockwise, v from the +z pole. `lit(column, row)` tells whether
+// the cell of a `columns` x `rows` grid shows anything; only those cells
+// are made.
+template <typename Lit>
+Mesh MakeSkyPatches(int columns, int rows, Lit lit);
+
 // A corona picture's half width in disc radii: the disc covers the middle
 // 3/8 of the picture's width.
 inline constexpr double kCoronaSpan = 8.0 / 3.0;
@@ -51,5 +60,26 @@ struct CatalogueEntry {
 };
 std::vector<Star> MakeCatalogueStars(const std::vector<CatalogueEntry>& entries);
 Star CatalogueStar(const CatalogueEntry& entry);
+
+template <typename Lit>
+Mesh MakeSkyPatches(int columns, int rows, Lit lit) {
+    constexpr double kPi = 3.14159265358979323846;
+    Mesh mesh;
+    const auto vertex = [&](int c, int r) {
+        const double u = static_cast<double>(c) / columns, v = static_cast<double>(r) / rows;
+        const double lon = 2 * kPi * u, colat = kPi * v;
+        const float d[3] = {static_cast<float>(std::sin(colat) * std::cos(lon)),
+                            static_cast<float>(std::sin(colat) * std::sin(lon)), static_cast<float>(std::cos(colat))};
+        mesh.vertices.push_back({{d[0], d[1], d[2]}, {d[0], d[1], d[2]}, {static_cast<float>(u), static_cast<float>(v)}});
+        return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (!lit(c, r)) continue;
+            const std::uint32_t a = vertex(c, r), b = vertex(c + 1, r), d = vertex(c, r + 1), e = vertex(c + 1, r + 1);
+            mesh.indices.insert(mesh.indices.end(), {a, d, b, b, d, e});
+        }
+    return mesh;
+}
 
 }  // namespace state3d::render

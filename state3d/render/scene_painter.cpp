@@ -12,7 +12,7 @@ namespace state3d::render {
 namespace {
 
 // The night side is dim, not black: a body's shape and map still show.
-constexpr float kAmbient = 0.10f;
+constexpr float kAmbient = 0.13f;
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
@@ -147,17 +147,10 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-// The backdrop's sphere has its poles on its local x axis (north at -x) and
-// its map's left edge at local +z; the sky's north is the world's +z and its
-// map starts at the world's +x.
+// The backdrop's patches lie on the unit sphere in world directions.
 void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
     constexpr float kBrightness = 0.35f;
-    Mat4 turn{};
-    turn[2] = -1;  // local x → world -z
-    turn[5] = 1;   // local y → world y
-    turn[8] = 1;   // local z → world x
-    turn[15] = 1;
-    const Mat4f matrix = ToFloat(Multiply(sky, turn));
+    const Mat4f matrix = ToFloat(sky);
     const auto& u = shaders.BackdropLocations();
     shaders.Backdrop().bind();
     gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());

@@ -136,8 +136,9 @@ void main() {
 }
 )";
 
-// The sky's backdrop (the Milky Way): a picture on a sphere at infinity,
-// faint, under the stars.
+// The sky's backdrop (the Milky Way): a picture on patches of a sphere at
+// infinity, faint, under the stars; the patches cover only where the
+// picture shows something, so that black sky costs nothing.
 const char* kBackdropVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -151,12 +152,13 @@ void main() {
 )";
 
 const char* kBackdropFragment = R"(#version 330 core
+const float kSkyFloor = 0.03;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform float uBrightness;
 out vec4 fragColor;
 // The picture's faint overall glow is taken off, so that empty sky stays black.
-void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(0.03), vec3(0.0)) * uBrightness, 1.0); }
+void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(kSkyFloor), vec3(0.0)) * uBrightness, 1.0); }
 )";
 
 // The Sun: a square facing the camera, drawn in two parts. The disc (part 0)
