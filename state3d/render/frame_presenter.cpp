@@ -127,6 +127,11 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
 
+    {
+        // Not on screen until it says so (as it may while it is shown, below).
+        const std::lock_guard<std::mutex> held(lock_);
+        exposed_ = false;
+    }
     auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { LetGoOfWindow(); });
     if (glShows_) {
         window->setSurfaceType(QSurface::OpenGLSurface);
@@ -142,13 +147,16 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     window->create();
     window->show();
     window->lower();
+    // Sent to the X server now, not when the GUI thread next returns to its
+    // event loop after the frames of this timer event: the first of them
+    // can then go on screen as soon as it is ready.
+    QGuiApplication::sync();
     window_ = window;
     parent_ = parent;
     parentId_ = windowId;
     {
         const std::lock_guard<std::mutex> held(lock_);
         windowSize_ = window->size() * window->devicePixelRatio();
-        exposed_ = false;
         threadWindow_ = window;
         threadWindowId_ = static_cast<std::uintptr_t>(window->winId());
     }
@@ -388,7 +396,9 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         threadOpenWindow_ = 0;
         wake_.notify_all();
     };
-    if (!context.create() || !context.makeCurrent(threadSurface_.get())) {
+    X11Picture x11;
+    if (!context.create() || !context.makeCurrent(threadSurface_.get()) ||
+        (show_ == Show::X11 && !x11.Connect(display))) {
         threadFailed_ = true;
         finish();
         return;
@@ -397,7 +407,6 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
     GLuint readFramebuffer = 0;
     gl.glGenFramebuffers(1, &readFramebuffer);
     stats::Made(stats::GlKind::Framebuffer);
-    X11Picture x11;
     QWindow* window = nullptr;  // the window the thread shows frames in, and its id
     std::uintptr_t windowId = 0;
 
@@ -413,7 +422,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             held.unlock();
             x11.Close();
             context.makeCurrent(threadSurface_.get());
-            const bool opened = windowId == 0 || show_ != Show::X11 || x11.Open(display, windowId);
+            const bool opened = windowId == 0 || show_ != Show::X11 || x11.Open(windowId);
             held.lock();
             threadOpenWindow_ = opened ? windowId : 0;
             wake_.notify_all();
@@ -471,7 +480,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             held.unlock();
             visible = show_ == Show::X11 && x11.Viewable();
             held.lock();
-            if (!visible && !exposed_) wake_.wait_for(held, std::chrono::milliseconds(10));
+            if (!visible && !exposed_) wake_.wait_for(held, std::chrono::milliseconds(2));
             visible = visible || exposed_;
         }
         if (stop_) break;
