@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -51,11 +52,10 @@ struct Kind {
     Type type;
     Bevel bevel = Bevel::None;                   // panels
     Style style = Style::Text;                   // labels
-    int shown = kNoNumber;                       // value labels: the number the caption starts with
+    std::optional<int> shown{};                  // value labels: the number the caption starts with
     std::span<const char* const> items{};        // radio groups
     int columns = 1, index = -1;                 //   their columns and selected item
     int minimum = 0, maximum = 0, position = 0;  // track bars
-    static constexpr int kNoNumber = -1000000;   // a value label whose caption is given whole
 };
 
 constexpr Kind Panel(Bevel bevel) { return {.type = Type::Panel, .bevel = bevel}; }
@@ -65,8 +65,9 @@ constexpr Kind Divider() { return {.type = Type::Divider}; }
 constexpr Kind Label(Style style = Style::Text) { return {.type = Type::Label, .style = style}; }
 // The same with a thin dark outline, legible over a bright picture.
 constexpr Kind OutlinedLabel(Style style) { return {.type = Type::OutlinedLabel, .style = style}; }
-// A track bar's value caption "MIN---" title " (n)---MAX", starting with n.
-constexpr Kind ValueLabel(int shown = Kind::kNoNumber) { return {.type = Type::ValueLabel, .shown = shown}; }
+// A track bar's value caption "MIN---" title " (n)---MAX", starting with n;
+// without n the caption is given whole.
+constexpr Kind ValueLabel(std::optional<int> shown = {}) { return {.type = Type::ValueLabel, .shown = shown}; }
 // A word-wrapped text in a fixed box.
 constexpr Kind TextBox() { return {.type = Type::TextBox}; }
 constexpr Kind OutlinedTextBox() { return {.type = Type::OutlinedTextBox}; }
@@ -290,8 +291,7 @@ QWidget* Make(const Control& c, QWidget* parent) {
         }
         case Type::Label: return new QLabel(caption, parent);
         case Type::OutlinedLabel: return new TOutlinedLabel(caption, parent);
-        case Type::ValueLabel:
-            return new QLabel(k.shown == Kind::kNoNumber ? caption : ValueCaption(c.caption, k.shown), parent);
+        case Type::ValueLabel: return new QLabel(k.shown ? ValueCaption(c.caption, *k.shown) : caption, parent);
         case Type::TextBox: return MakeTextBox(new QLabel(caption, parent));
         case Type::OutlinedTextBox: return MakeTextBox(new TOutlinedLabel(caption, parent));
         case Type::Button: return new TButton(caption, parent);

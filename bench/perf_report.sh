@@ -157,15 +157,15 @@ done
 echo
 echo "### Start-up, ms after the process start (the box's wait taken out of what follows it)"
 echo
-echo "| world, resolution, machine | window mapped | GL context | box painted | load call | world read | shaders | textures on GPU | load returned | first tick | first frame drawn | first frame shown (engine) | on screen (watcher) |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| world, resolution, machine | window mapped | GL context | box painted | load call | world read | shaders | textures on GPU | load returned | drawing code built | first tick | first frame drawn | first frame shown (engine) | on screen (watcher) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for world in $worlds; do
   for size in $sizes; do
     for load in $loads; do
       echo "| $(name_of "$world" "$size"), $load | $(cell "$load" "$world" "$size" mapped_ms) | $(cell "$load" "$world" "$size" context_ms) \
 | $(cell "$load" "$world" "$size" box_painted_ms) | $(cell "$load" "$world" "$size" load_start_ms) | $(cell "$load" "$world" "$size" parsed_ms) \
 | $(cell "$load" "$world" "$size" shaders_ms) | $(cell "$load" "$world" "$size" uploaded_ms) | $(cell "$load" "$world" "$size" load_end_ms) \
-| $(cell "$load" "$world" "$size" first_call_ms) | $(cell "$load" "$world" "$size" first_render_ms) | $(cell "$load" "$world" "$size" first_present_ms) \
+| $(cell "$load" "$world" "$size" warmed_ms) | $(cell "$load" "$world" "$size" first_call_ms) | $(cell "$load" "$world" "$size" first_render_ms) | $(cell "$load" "$world" "$size" first_present_ms) \
 | $(cell "$load" "$world" "$size" first_ms) |"
     done
   done

@@ -80,8 +80,8 @@ END {
         first ? ms(first - started - boxWait) : -1, ms(boxWait), rel(mapped), rel(boxMapped), rel(boxPainted), rel(boxClosed)
     printf "load_ms=%s ", (field(last, "load_end") > 0 ? ms(field(last, "load_end") - field(last, "load_start")) : -1)
     # Start-up moments of the engine, after the process start, less the box's wait where it came before them.
-    split("context hw_check load_start parsed shaders uploaded load_end first_call first_render first_present", names, " ")
-    for (i = 1; i <= 10; i++) {
+    n = split("context hw_check load_start parsed shaders uploaded load_end warmed first_call first_render first_present", names, " ")
+    for (i = 1; i <= n; i++) {
         t = field(last, names[i]) + 0
         if (t > 0 && boxWait > 0 && t >= key) t -= boxWait
         printf "%s_ms=%s ", names[i], rel(t)

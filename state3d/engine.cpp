@@ -91,6 +91,7 @@ int Engine::Step(std::uintptr_t window, Handle camera) {
 }
 
 void Engine::Reset() {
+    if (Renderer* renderer = TheRenderer(); renderer != nullptr && world_ != nullptr) renderer->Release();
     world_.reset();
     headless_ = false;
     worldFile_.clear();

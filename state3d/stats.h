@@ -45,7 +45,8 @@ enum class Moment {
     Parsed,          // its world file was read
     ShadersBuilt,    // the shaders were compiled
     WorldUploaded,   // meshes built, textures decoded and on the GPU
-    LoadEnd,         // the load call returned (drawing code warmed up)
+    LoadEnd,         // the load call returned
+    WarmedUp,        // the drawing code was built for every kind of surface
     FirstRenderCall, // the program asked for its first frame
     FirstRender,     // ... which was drawn
     FirstPresent,    // ... and shown

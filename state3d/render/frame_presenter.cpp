@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QPainter>
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -87,9 +88,24 @@ FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kP
 }
 
 FramePresenter::~FramePresenter() {
-    StopThread();
     backingStore_.reset();
     delete window_.data();
+    StopThread();
+}
+
+void FramePresenter::Start() {
+    if (started_ || !context_.Context()) return;
+    started_ = true;
+    // How frames will be shown decides what kind of window shows them.
+    software_ = context_.IsSoftware();
+    glShows_ = !software_ || Set("STATE3D_SHOW_WITH_OPENGL");
+    if (Set("STATE3D_PRESENT_ON_GUI_THREAD") || !QOpenGLContext::supportsThreadedOpenGL())
+        show_ = Show::OnGuiThread;
+    else if (!glShows_)
+        show_ = X11Picture::Available() ? Show::X11 : Show::OnGuiThread;
+    else
+        show_ = Show::OpenGL;
+    if (show_ != Show::OnGuiThread) StartThread();
 }
 
 QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
@@ -97,9 +113,9 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
         FollowParent();
         return window_;
     }
-    StopThread();
+    Start();
     backingStore_.reset();
-    delete window_.data();
+    delete window_.data();  // lets the thread go of it first (PictureWindow)
     // Frames drawn for the window that went are let go of, not counted
     // as dropped: they were never this window's.
     if (context_.MakeCurrent()) {
@@ -111,18 +127,7 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
 
-    // How frames will be shown decides what kind of window shows them.
-    software_ = context_.IsSoftware();
-    const bool openGl = !software_ || Set("STATE3D_SHOW_WITH_OPENGL");
-    if (Set("STATE3D_PRESENT_ON_GUI_THREAD") || !QOpenGLContext::supportsThreadedOpenGL())
-        show_ = Show::OnGuiThread;
-    else if (!openGl)
-        show_ = X11Picture::Available() ? Show::X11 : Show::OnGuiThread;
-    else
-        show_ = Show::OpenGL;
-    glShows_ = openGl;
-
-    auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { StopThread(); });
+    auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { LetGoOfWindow(); });
     if (glShows_) {
         window->setSurfaceType(QSurface::OpenGLSurface);
         window->setFormat(context_.Context()->format());
@@ -144,13 +149,21 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
         const std::lock_guard<std::mutex> held(lock_);
         windowSize_ = window->size() * window->devicePixelRatio();
         exposed_ = false;
+        threadWindow_ = window;
+        threadWindowId_ = static_cast<std::uintptr_t>(window->winId());
     }
-    if (show_ == Show::OnGuiThread) {
-        if (!glShows_) backingStore_ = std::make_unique<QBackingStore>(window);
-    } else {
-        StartThread();
-    }
+    wake_.notify_all();
+    if (show_ == Show::OnGuiThread && !glShows_) backingStore_ = std::make_unique<QBackingStore>(window);
     return window;
+}
+
+// The picture window is about to go: the thread must no longer use it.
+void FramePresenter::LetGoOfWindow() {
+    std::unique_lock<std::mutex> held(lock_);
+    threadWindow_ = nullptr;
+    threadWindowId_ = 0;
+    wake_.notify_all();
+    wake_.wait(held, [this] { return !threadRunning_ || threadOpenWindow_ == 0; });
 }
 
 QSurface* FramePresenter::DrawSurface() const {
@@ -173,7 +186,7 @@ void FramePresenter::Exposed(bool exposed) {
         // Uncovered: the X server forgot what it showed there.
         if (exposed) redraw_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
     if (exposed && show_ == Show::OnGuiThread) ScheduleOnGuiThread();
 }
 
@@ -252,7 +265,7 @@ void FramePresenter::Queue() {
         while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
         pacer_.Arrived(now);
     }
-    wake_.notify_one();
+    wake_.notify_all();
     if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
 }
 
@@ -340,15 +353,13 @@ void FramePresenter::StartThread() {
     // An offscreen surface must be made on the GUI thread; the thread's own
     // context, which shares the engine's buffers, is made on the thread.
     const QSurfaceFormat format = context_.Context()->format();
-    if (show_ == Show::X11) {
-        threadSurface_ = std::make_unique<QOffscreenSurface>();
-        threadSurface_->setFormat(format);
-        threadSurface_->create();
-    }
+    threadSurface_ = std::make_unique<QOffscreenSurface>();
+    threadSurface_->setFormat(format);
+    threadSurface_->create();
     stop_ = redraw_ = false;
     threadFailed_ = false;
-    thread_ = std::thread(&FramePresenter::ThreadMain, this, window_.data(),
-                          static_cast<std::uintptr_t>(window_->winId()), X11Picture::DisplayName(), format);
+    threadRunning_ = true;
+    thread_ = std::thread(&FramePresenter::ThreadMain, this, X11Picture::DisplayName(), format);
 }
 
 void FramePresenter::StopThread() {
@@ -357,7 +368,7 @@ void FramePresenter::StopThread() {
             const std::lock_guard<std::mutex> held(lock_);
             stop_ = true;
         }
-        wake_.notify_one();
+        wake_.notify_all();
         thread_.join();
     }
     stop_ = false;
@@ -365,27 +376,53 @@ void FramePresenter::StopThread() {
     threadSurface_.reset();
 }
 
-void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::string display, QSurfaceFormat format) {
+void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
+    pthread_setname_np(pthread_self(), "state3d-present");
     RaiseThisThreadsPriority();
     QOpenGLContext context;
     context.setShareContext(context_.Context());
     context.setFormat(format);
-    QSurface* surface = show_ == Show::X11 ? static_cast<QSurface*>(threadSurface_.get()) : window;
-    X11Picture x11;
-    if (!context.create() || !context.makeCurrent(surface) ||
-        (show_ == Show::X11 && !x11.Open(display, windowId))) {
+    const auto finish = [this] {
+        const std::lock_guard<std::mutex> held(lock_);
+        threadRunning_ = false;
+        threadOpenWindow_ = 0;
+        wake_.notify_all();
+    };
+    if (!context.create() || !context.makeCurrent(threadSurface_.get())) {
         threadFailed_ = true;
+        finish();
         return;
     }
     QOpenGLExtraFunctions& gl = *context.extraFunctions();
     GLuint readFramebuffer = 0;
     gl.glGenFramebuffers(1, &readFramebuffer);
     stats::Made(stats::GlKind::Framebuffer);
+    X11Picture x11;
+    QWindow* window = nullptr;  // the window the thread shows frames in, and its id
+    std::uintptr_t windowId = 0;
 
     std::unique_lock<std::mutex> held(lock_);
+    const auto windowChanged = [this, &windowId] { return threadWindowId_ != windowId; };
     for (;;) {
-        wake_.wait(held, [this] { return stop_ || redraw_ || !waiting_.empty(); });
+        wake_.wait(held, [&] { return stop_ || windowChanged() || (windowId != 0 && (redraw_ || !waiting_.empty())); });
         if (stop_) break;
+        if (windowChanged()) {
+            // Let go of the old window and take the new one, if any.
+            window = threadWindow_;
+            windowId = threadWindowId_;
+            held.unlock();
+            x11.Close();
+            context.makeCurrent(threadSurface_.get());
+            const bool opened = windowId == 0 || show_ != Show::X11 || x11.Open(display, windowId);
+            held.lock();
+            threadOpenWindow_ = opened ? windowId : 0;
+            wake_.notify_all();
+            if (!opened) {
+                threadFailed_ = true;
+                break;
+            }
+            continue;
+        }
         if (waiting_.empty()) {
             redraw_ = false;
             held.unlock();
@@ -411,7 +448,7 @@ void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::s
                     ScaleInto(*canvas);
                     ready = true;
                 }
-            } else {
+            } else if (context.makeCurrent(window)) {
                 Blit(gl, readFramebuffer, buffer, context.defaultFramebufferObject(), area);
                 ready = true;
             }
@@ -420,7 +457,7 @@ void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::s
         readying_ = -1;
         redraw_ = false;  // the frame about to be shown covers everything
         // Its slot; a frame arriving meanwhile only joins the queue.
-        while (!stop_) {
+        while (!stop_ && !windowChanged()) {
             const double due = pacer_.Due(NowMs());
             if (NowMs() >= due - 0.05) break;
             wake_.wait_until(held, At(due));
@@ -430,7 +467,7 @@ void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::s
         // frame waits for the window, and the queue behind it keeps the
         // newest frames.
         bool visible = exposed_;
-        while (!visible && !stop_) {
+        while (!visible && !stop_ && !windowChanged()) {
             held.unlock();
             visible = show_ == Show::X11 && x11.Viewable();
             held.lock();
@@ -438,13 +475,14 @@ void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::s
             visible = visible || exposed_;
         }
         if (stop_) break;
+        if (windowChanged()) continue;  // the frame was for the window that went
         held.unlock();
         bool shown = false;
         if (ready && visible) {
             const stats::Timed timed(stats::Work::Present);
-            if (show_ == Show::X11)
+            if (show_ == Show::X11) {
                 shown = x11.Show();
-            else {
+            } else {
                 context.swapBuffers(window);
                 shown = true;
             }
@@ -457,10 +495,12 @@ void FramePresenter::ThreadMain(QWindow* window, std::uintptr_t windowId, std::s
             Dropped();
     }
     held.unlock();
+    x11.Close();
+    context.makeCurrent(threadSurface_.get());
     gl.glDeleteFramebuffers(1, &readFramebuffer);
     stats::Freed(stats::GlKind::Framebuffer);
     context.doneCurrent();
-    x11.Close();
+    finish();
 }
 
 // ---- The same clock on the GUI thread -------------------------------------
@@ -554,6 +594,7 @@ int FramePresenter::DroppedFrames() const {
 
 void FramePresenter::Release() {
     StopThread();
+    started_ = false;
     timer_.stop();
     if (context_.Context() && context_.MakeCurrent()) {
         QOpenGLExtraFunctions& gl = *context_.Gl();

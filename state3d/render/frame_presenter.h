@@ -72,6 +72,9 @@ public:
     explicit FramePresenter(GlContext& context);
     ~FramePresenter() override;
 
+    // Starts the presenter's thread, before any frame: making its OpenGL
+    // context takes a while. The engine's context must exist.
+    void Start();
     // The picture window inside the window with this native id, made on
     // first use; nullptr when no window of this program has the id.
     QWindow* Attach(std::uintptr_t windowId);
@@ -116,7 +119,8 @@ private:
 
     void StartThread();
     void StopThread();
-    void ThreadMain(QWindow* window, std::uintptr_t windowId, std::string display, QSurfaceFormat format);
+    void ThreadMain(std::string display, QSurfaceFormat format);
+    void LetGoOfWindow();
     void Exposed(bool exposed);
     void DropOldest();  // with lock_ held
     void Dropped();     // with lock_ held
@@ -139,6 +143,7 @@ private:
     QPointer<QWindow> window_;
     QPointer<QWindow> parent_;
     std::uintptr_t parentId_ = 0;
+    bool started_ = false;
     Show show_ = Show::OnGuiThread;
     bool software_ = false;
     bool glShows_ = false;  // OpenGL scales the frame into the window (else it is read back and painted)
@@ -158,6 +163,10 @@ private:
     bool stop_ = false, redraw_ = false;
     bool exposed_ = false;
     QSize windowSize_;
+    QWindow* threadWindow_ = nullptr;  // the picture window, for the thread
+    std::uintptr_t threadWindowId_ = 0;
+    std::uintptr_t threadOpenWindow_ = 0;  // the window the thread holds now
+    bool threadRunning_ = false;
     std::vector<double> presented_;
     int dropped_ = 0;
     std::thread thread_;

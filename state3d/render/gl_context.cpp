@@ -6,6 +6,70 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QThread>
+
+#include <thread>
+
+namespace state3d::render {
+
+namespace {
+
+// Mesa's software renderer starts a drawing thread per processor. For
+// frames as small as ours three threads finish as soon and spend a good
+// deal less CPU time waking each other; a value the user set stands.
+void ChooseDrawingThreads() {
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "3");
+}
+
+// Making the first OpenGL context loads and starts the driver, a tenth of
+// a second or more of the program's start. So it is made on a thread of its
+// own as soon as the GUI application exists, while the program builds its
+// window; the engine takes it over when it first needs OpenGL (the
+// hardware check of the first paint). Where a context cannot be made on
+// another thread, or none is ever taken, nothing changes.
+struct EarlyContext {
+    std::thread maker;
+    std::unique_ptr<QOpenGLContext> context;  // made and handed to the GUI thread
+};
+
+EarlyContext& Early() {
+    static EarlyContext early;
+    return early;
+}
+
+void StartEarlyContext() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QOpenGLContext::supportsThreadedOpenGL())
+        return;
+    ChooseDrawingThreads();
+    QThread* gui = QThread::currentThread();
+    Early().maker = std::thread([gui] {
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(GlContext::Format());
+        if (!context->create()) return;
+        context->moveToThread(gui);
+        Early().context = std::move(context);
+    });
+    // Never left to the end of the process: the context goes with the GUI.
+    qAddPostRoutine([] {
+        if (Early().maker.joinable()) Early().maker.join();
+        Early().context.reset();
+    });
+}
+
+// The early context when it was made, else nullptr; waits for its maker.
+std::unique_ptr<QOpenGLContext> TakeEarlyContext() {
+    if (Early().maker.joinable()) Early().maker.join();
+    return std::move(Early().context);
+}
+
+}  // namespace
+
+}  // namespace state3d::render
+
+// Run by the constructor of the GUI application; the macro wants a name
+// outside any namespace.
+static void StartEngineContextEarly() { state3d::render::StartEarlyContext(); }
+Q_COREAPP_STARTUP_FUNCTION(StartEngineContextEarly)
 
 namespace state3d::render {
 
@@ -30,13 +94,13 @@ bool GlContext::Ensure() {
     if (context_ && context_->isValid()) return true;
     Destroy();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    // Mesa's software renderer starts a drawing thread per processor. For
-    // frames as small as ours three threads finish as soon and spend a good
-    // deal less CPU time waking each other; a value the user set stands.
-    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "3");
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(Format());
-    if (!context->create()) return false;
+    std::unique_ptr<QOpenGLContext> context = TakeEarlyContext();
+    if (!context || !context->isValid()) {
+        ChooseDrawingThreads();
+        context = std::make_unique<QOpenGLContext>();
+        context->setFormat(Format());
+        if (!context->create()) return false;
+    }
     const QSurfaceFormat got = context->format();
     if (got.majorVersion() < 3 || (got.majorVersion() == 3 && got.minorVersion() < 3)) return false;
     auto offscreen = std::make_unique<QOffscreenSurface>();

@@ -4,6 +4,7 @@
 #include "state3d/stats.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QOpenGLContext>
 
 #include <algorithm>
@@ -71,10 +72,28 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
     prepared_ = true;
     detailDirty_ = true;
     ApplyDetail();
+    context_.Gl()->glFinish();
     // Draw every object once, small and out of sight, so that a software
-    // renderer builds its drawing code for every kind of surface now.
+    // renderer builds its drawing code for every kind of surface before the
+    // first frame: as soon as the GUI thread is idle, which it is once the
+    // program's first paint is over and until its timer asks for the first
+    // frame; or by the first frame itself, if it comes sooner.
+    warmedUp_ = false;
+    const int world = ++preparedWorld_;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, world, &scene] {
+        if (world == preparedWorld_) WarmUpOnce(scene);
+    });
+    // The presenter's thread makes its context meanwhile.
+    if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
+    presenter_->Start();
+}
+
+void GlRenderer::WarmUpOnce(const Scene& scene) {
+    if (warmedUp_ || !prepared_ || !context_.MakeCurrent()) return;
+    warmedUp_ = true;
     if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
     context_.Gl()->glFinish();
+    stats::Mark(stats::Moment::WarmedUp);
 }
 
 bool GlRenderer::EnsureReady(std::string& log) {
@@ -95,6 +114,7 @@ bool GlRenderer::EnsureReady(std::string& log) {
 void GlRenderer::Release() {
     if (context_.Context() && context_.MakeCurrent()) world_.Release(*context_.Gl());
     prepared_ = false;
+    ++preparedWorld_;  // a warm-up still to come is for the world that went
 }
 
 void GlRenderer::Shutdown() {
@@ -178,6 +198,7 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
         prepared_ = true;
         detailDirty_ = true;
     }
+    WarmUpOnce(scene);
     presenter_->PresentDue();  // a frame still waiting may be due first
     if (!context_.MakeCurrent(presenter_->DrawSurface())) return 5;
     ApplyDetail();

@@ -38,12 +38,15 @@ private:
     void ApplyDetail();
     bool EnsureDrawTarget(QSize size, bool withColor);
     bool ExtrasWanted() const;
+    void WarmUpOnce(const Scene& scene);
 
     GlContext context_;
     Shaders shaders_;
     GpuWorld world_;
     std::unique_ptr<FramePresenter> presenter_;
     bool prepared_ = false;
+    bool warmedUp_ = false;
+    int preparedWorld_ = 0;  // counts the worlds prepared and let go of
     std::string textureFolder_;
 
     QSize resolution_;      // 0×0 until set: the window's own size

@@ -96,9 +96,7 @@ class LayoutTest : public FormTest {
 protected:
     // The started form on the screen, the facts showing the target's.
     TKretsoraForm& Shown() {
-        TKretsoraForm& f = ReadyForm();
-        f.setGeometry(0, 0, 1280, 1024);
-        f.show();
+        TKretsoraForm& f = ShownForm();
         f.RunPass();
         QCoreApplication::processEvents();
         return f;

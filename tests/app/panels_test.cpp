@@ -71,11 +71,8 @@ protected:
     // The started form on the screen, every panel with text shown, so that
     // the groups lay out their items.
     TKretsoraForm& Shown() {
-        TKretsoraForm& f = ReadyForm();
-        f.setGeometry(0, 0, 1280, 1024);
-        f.show();
+        TKretsoraForm& f = ShownForm();
         f.Button2->click();  // the help panel
-
         QCoreApplication::processEvents();
         return f;
     }

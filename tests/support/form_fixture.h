@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,6 +65,15 @@ protected:
         form->Timer2->stop();
         form->Timerfact->stop();
         rec::ClearLog();
+        return *form;
+    }
+
+    // The started form shown on a 1280 x 1024 screen, its controls laid out.
+    TKretsoraForm& ShownForm() {
+        ReadyForm();
+        form->setGeometry(0, 0, 1280, 1024);
+        form->show();
+        QCoreApplication::processEvents();
         return *form;
     }
 
