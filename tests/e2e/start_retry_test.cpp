@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "tests/support/live_program.h"
@@ -55,10 +56,12 @@ protected:
 
     // Waits for a box with this caption, answers it with Return and waits
     // until it has closed. False when the program ended, or no box came.
-    bool AnswerBox(const QString& caption) {
+    // `whileOpen` looks at the program while the box is still on the screen.
+    bool AnswerBox(const QString& caption, const std::function<void()>& whileOpen = {}) {
         QString box;
         live::WaitUntil([&] { return !(box = display_.TopWindows(caption).value(0)).isEmpty() || Ended(); }, kBoxMs);
         if (box.isEmpty()) return false;
+        if (whileOpen) whileOpen();
         display_.Xdo({"windowfocus", "--sync", box});
         display_.Key("Return");
         return live::WaitUntil([&] { return !display_.TopWindows(caption).contains(box); }, kBoxMs);
@@ -75,8 +78,11 @@ protected:
 TEST_F(StartRetryTest, TheSceneStartsOnceTheCardsErrorBoxIsAnswered) {
     program_->SetEnvironment("KRETSORA_FAULT_CARD", "1");
     ASSERT_TRUE(program_->Start());
-    ASSERT_TRUE(AnswerBox(kErrorCaption)) << "no error box for the card";
-    EXPECT_EQ(Rendered(), 0) << "frames before the box was answered";
+    // Counted while the box is open: once it is answered the scene may start
+    // and draw at once.
+    long long beforeAnswer = -1;
+    ASSERT_TRUE(AnswerBox(kErrorCaption, [&] { beforeAnswer = Rendered(); })) << "no error box for the card";
+    EXPECT_EQ(beforeAnswer, 0) << "frames before the box was answered";
     EXPECT_TRUE(SceneRuns()) << "the scene did not start after the box: hung";
     EXPECT_TRUE(display_.TopWindows(kMessageCaption).isEmpty() && display_.TopWindows(kErrorCaption).isEmpty());
 }
