@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QThread>
 
 #include <future>
 #include <map>
@@ -64,6 +65,9 @@ private:
 
 void StartDecodingPictures() {
     RegisterPictures();
+    // Qt takes the first thread that asks for its thread data for the main
+    // thread: this one must ask before the decoding thread does.
+    (void)QThread::currentThread();
     if (!Ahead().valid()) Ahead() = std::async(std::launch::async, DecodeAll);
 }
 
