@@ -22,7 +22,7 @@
 #include "engine/state_engine.h"
 #include "model/body_table.h"
 #include "model/scales.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 #include "toolkit/controls.h"
 #include "tests/support/recording_platform.h"
 

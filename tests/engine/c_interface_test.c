@@ -1,10 +1,11 @@
-/* The engine's interface is plain C: this file includes it with the C
-   compiler, in strict C99, and reaches every operation through it from the
-   shipped library. With no world loaded each call is harmless and answers
-   "none". */
+/* The engine's interface and its diagnostics are plain C: this file
+   includes them with the C compiler, in strict C99, and reaches every
+   operation through them from the shipped library. With no world loaded
+   each call is harmless and answers "none". */
 #include <stdio.h>
 
 #include "engine/state_engine.h"
+#include "state3d/diagnostics.h"
 
 static int failures = 0;
 
@@ -36,6 +37,12 @@ static const Operation kOperations[] = {
     (Operation)STATE_object_remove_light,      (Operation)STATE_light_get_using_name,
     (Operation)STATE_light_disable,            (Operation)STATE_light_set_entity_to_light,
 };
+static const Operation kDiagnostics[] = {
+    (Operation)STATE3D_testing_set_headless,   (Operation)STATE3D_stats_line,
+    (Operation)STATE3D_readback_last_frame,    (Operation)STATE3D_readback_presented_times,
+    (Operation)STATE3D_readback_dropped_frames, (Operation)STATE3D_readback_renderer_name,
+    (Operation)STATE3D_readback_world_triangles, (Operation)STATE3D_readback_texture_levels,
+};
 
 int main(void) {
     double place[3] = {1, 2, 3};
@@ -45,6 +52,7 @@ int main(void) {
 
     for (i = 0; i < sizeof kOperations / sizeof kOperations[0]; ++i) Expect(kOperations[i] != NULL, "exported");
     Expect(sizeof kOperations / sizeof kOperations[0] == 34, "the 34 operations");
+    for (i = 0; i < sizeof kDiagnostics / sizeof kDiagnostics[0]; ++i) Expect(kDiagnostics[i] != NULL, "exported");
 
     Expect(STATE_engine_is_engine_empty() == 1, "no world yet");
     Expect(STATE_engine_render(no_window, 0) != 0, "no frame without a world");
@@ -58,6 +66,12 @@ int main(void) {
     Expect(STATE_track_create("New_track", 0, place, 1) == 0, "no track without a world");
     STATE_track_delete_all();
 
-    if (failures == 0) printf("the engine's interface is C: %d operations reached\n", 34);
+    /* Headless, the card answers without OpenGL: no hardware, success. */
+    STATE3D_testing_set_headless(1);
+    Expect(STATE_3D_card_check_hardware_support() == 0, "headless: no hardware");
+    Expect(STATE_3D_card_use(1) == 0, "headless: the card's extras switch without OpenGL");
+    Expect(STATE3D_stats_line() != NULL && STATE3D_stats_line()[0] != '\0', "a statistics line");
+
+    if (failures == 0) printf("the engine's interface and diagnostics are C: %d and %d operations reached\n", 34, 8);
     return failures == 0 ? 0 : 1;
 }
