@@ -4,7 +4,7 @@
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "model/body_table.h"
-#include "state3d/render/readback.h"
+#include "state3d/diagnostics.h"
 
 #include <gtest/gtest.h>
 

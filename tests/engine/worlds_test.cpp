@@ -3,6 +3,8 @@
 // and every camera stop where the tour can move on.
 #include "engine/world_names.h"
 #include "model/body_table.h"
+#include "model/scales.h"
+#include "model/start_values.h"
 #include "state3d/motion.h"
 #include "state3d/world_loader.h"
 
@@ -84,12 +86,13 @@ TEST_P(ShippedWorlds, SizesCompareTrulyAndTheEarthIsAtMost4450Across) {
 }
 
 // The program puts each moon at the body table's orbit radius from its
-// planet's centre and scales every object by M × 0.005 (M the distance scale).
+// planet's centre and scales every object by ObjectScaleOf(M) (M the
+// distance scale).
 struct MoonOrbit {
     int moonBody, planetBody;
     const char* moon;
     const char* planet;
-    static double Size(int body) { return Bodies[body].sizeFactor * 4450; }
+    static double Size(int body) { return Bodies[body].sizeFactor * start::kSizeUnit; }
     double Radius(int m) const { return OrbitRadius(moonBody, m, Size(moonBody), Size(planetBody)); }
 };
 std::vector<MoonOrbit> Moons() {
@@ -106,7 +109,7 @@ TEST_P(ShippedWorlds, EveryMoonOrbitsClearOfItsPlanetAndRingAtEveryScale) {
     const state3d::Scene& s = world.scene;
     const double ring = Named(s, world::kSaturnRing).outerRadius;
     for (int m : {2, 10, 50, 75, 100}) {
-        const double scale = m * 0.005;
+        const double scale = scales::ObjectScaleOf(m);
         for (const MoonOrbit& o : Moons()) {
             const double orbit = o.Radius(m);
             const double planet = std::string(o.planet) == "saturn" ? std::max(ring, Named(s, o.planet).radius)
@@ -124,7 +127,7 @@ TEST_P(ShippedWorlds, TheCameraReachesEveryMoonAtEveryScale) {
     const LoadOutcome world = Load(GetParam());
     ASSERT_TRUE(world.ok);
     for (int m = 2; m <= 100; ++m) {
-        const double scale = m * 0.005;
+        const double scale = scales::ObjectScaleOf(m);
         for (const MoonOrbit& o : Moons()) {
             state3d::Scene s = world.scene;
             for (Object& object : s.MutableObjects()) {
