@@ -298,23 +298,14 @@ void FramePresenter::ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer,
 }
 
 // The frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit
-// xRGB, rows top-down), stretched smoothly to its size, so that edges and
-// stars do not turn into blocks; the painter turns the bytes round as it
-// reads them.
+// xRGB, rows top-down), stretched with a bilinear filter to its size, so
+// that edges and stars do not turn into blocks.
 void FramePresenter::ScaleInto(QImage& image) {
-    const QImage frame(reinterpret_cast<const uchar*>(readBack_.data()), readBackSize_.width(), readBackSize_.height(),
-                       readBackSize_.width() * 4, QImage::Format_RGBA8888);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.save();
-    // OpenGL's rows run bottom-up: the picture is painted upside down.
-    painter.translate(0, image.height());
-    painter.scale(1, -1);
-    painter.drawImage(image.rect(), frame);
-    painter.restore();
-    if (stats::MarkFrames())
+    stretch_.Stretch(reinterpret_cast<const std::uint8_t*>(readBack_.data()), readBackSize_, image);
+    if (stats::MarkFrames()) {
+        QPainter painter(&image);
         ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
+    }
 }
 
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,

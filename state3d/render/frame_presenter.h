@@ -21,6 +21,7 @@
 #pragma once
 
 #include "state3d/render/frame_pacer.h"
+#include "state3d/render/frame_stretch.h"
 #include "state3d/render/gl_context.h"
 #include "state3d/render/x11_picture.h"
 
@@ -152,6 +153,7 @@ private:
     // The frame read back (RGBA, rows bottom-up), on whichever thread shows.
     std::vector<std::uint32_t> readBack_;
     QSize readBackSize_;
+    FrameStretch stretch_;
     QImage canvas_;  // the GUI thread's stretched frame
 
     // Shared with the presenter's thread, under lock_.

@@ -38,9 +38,11 @@ EarlyContext& Early() {
 }
 
 void StartEarlyContext() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QOpenGLContext::supportsThreadedOpenGL())
-        return;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    // Before any context: asking whether contexts may be made on threads
+    // already makes one, and the driver's thread count is fixed with it.
     ChooseDrawingThreads();
+    if (!QOpenGLContext::supportsThreadedOpenGL()) return;
     QThread* gui = QThread::currentThread();
     Early().maker = std::thread([gui] {
         auto context = std::make_unique<QOpenGLContext>();
