@@ -92,6 +92,17 @@ protected:
             .save(folder + "/" + QString::fromStdString(name) + ".png");
     }
 
+    // The Sun alone, 20000 from the camera in the middle of the view; `shift`
+    // moves it to the right (125 is one pixel of a 320-wide frame).
+    static void ShowTheSun(double shift) {
+        STATE_engine_set_resolution(320, 240, 16);
+        ShowAlone("tellus", 1024, 768 - 10000, 0, -1, 10000);
+        STATE_object_disable(Object("tellus"));
+        STATE_object_set_location(Object("bigsun"), 1024 + shift, 768, kPlane);
+        STATE_object_disable(Object("bigsun"));
+        STATE_camera_point_at(Camera(), 1024, 768, kPlane);
+    }
+
     Frame RenderAndRead() {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
         Pump(50);
@@ -210,21 +221,6 @@ TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
             EXPECT_LT(f.MedianBrightness(x + 100 > 300 ? 4 : x + 100, 10, 8), 12) << c.what << ": space stays black";
         }
     }
-}
-
-// The Sun alone, 20000 from the camera in the middle of the view; `shift`
-// moves it to the right (125 is one pixel of a 320-wide frame).
-void ShowTheSun(double shift) {
-    STATE_engine_set_resolution(320, 240, 16);
-    for (const char* light : world::kLightNames) STATE_light_disable(STATE_light_get_using_name(light), 1);
-    for (const char* other : {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn", "uranus",
-                              "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea", "titan",
-                              "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud", "Satring"})
-        STATE_object_disable(STATE_object_get_object_using_name(other));
-    STATE_object_set_location(STATE_object_get_object_using_name("bigsun"), 1024 + shift, 768, 1000000);
-    const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
-    STATE_camera_set_location(camera, 1024, 768 - 20000, 1000000);
-    STATE_camera_point_at(camera, 1024, 768, 1000000);
 }
 
 // The Sun's disc is the brightest thing in the view: near white with a warm
