@@ -13,6 +13,7 @@
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
+#include "model/body_table.h"
 #include "model/value_caption.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
@@ -103,6 +104,8 @@ struct Control {
 };
 
 constexpr const char* kWindow = nullptr;
+// A body's picture in the facts box, named as in the body table.
+const char* PictureOf(int body) { return Bodies[body].pictureName; }
 constexpr Start Shown = Start::Shown, Hidden = Start::Hidden, Disabled = Start::Disabled;
 
 // ---- The design -------------------------------------------------------------
@@ -164,26 +167,26 @@ const Control kDesign[] = {
     // one place (the tick shows the target's), and the name and text over them.
     {"GBobj",           "Panelmenu", GroupBox(),                             {488, 1, 207, 190},  texts::kFactsCaption,     Shown,    &F::GBobj},
     {"bigstars",        "GBobj",     Picture(),                              {4, 15, 200, 170},   nullptr,                  Shown,    &F::bigstars},
-    {"mercury",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::mercury},
-    {"sun",             "GBobj",     Picture(),                              {51, 20, 117, 105},  nullptr,                  Hidden,   &F::sun},
-    {"charon",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::charon},
-    {"triton",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::triton},
-    {"japetus",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::japetus},
-    {"titan",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::titan},
-    {"rhea",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::rhea},
-    {"callisto",        "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::callisto},
-    {"ganymedes",       "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::ganymedes},
-    {"europa",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::europa},
-    {"io",              "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::io},
-    {"tellus",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::tellus},
-    {"Pluto",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Pluto},
-    {"Neptune",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Neptune},
-    {"Uranus",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Uranus},
-    {"Saturn",          "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Saturn},
-    {"Jupiter",         "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Jupiter},
-    {"Mars",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Mars},
-    {"Moon",            "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Moon},
-    {"Venus",           "GBobj",     Picture(),                              {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Venus},
+    {PictureOf(kMercury),   "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::mercury},
+    {PictureOf(kSun),       "GBobj",  Picture(),                             {51, 20, 117, 105},  nullptr,                  Hidden,   &F::sun},
+    {PictureOf(kCharon),    "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::charon},
+    {PictureOf(kTriton),    "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::triton},
+    {PictureOf(kJapetus),   "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::japetus},
+    {PictureOf(kTitan),     "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::titan},
+    {PictureOf(kRhea),      "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::rhea},
+    {PictureOf(kCallisto),  "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::callisto},
+    {PictureOf(kGanymede),  "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::ganymedes},
+    {PictureOf(kEuropa),    "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::europa},
+    {PictureOf(kIo),        "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::io},
+    {PictureOf(kEarth),     "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::tellus},
+    {PictureOf(kPluto),     "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Pluto},
+    {PictureOf(kNeptune),   "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Neptune},
+    {PictureOf(kUranus),    "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Uranus},
+    {PictureOf(kSaturn),    "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Saturn},
+    {PictureOf(kJupiter),   "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Jupiter},
+    {PictureOf(kMars),      "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Mars},
+    {PictureOf(kMoon),      "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Moon},
+    {PictureOf(kVenus),     "GBobj",  Picture(),                             {43, 16, 150, 112},  nullptr,                  Hidden,   &F::Venus},
     {"lines",           "GBobj",     Picture(),                              {6, 33, 115, 146},   nullptr,                  Shown,    &F::lines},
     {"rolltext",        "GBobj",     OutlinedTextBox(),                      {8, 33, 113, 153},   texts::kDesignDots,       Shown,    &F::rolltext},
     {"Name",            "GBobj",     OutlinedLabel(Style::Bold),             {8, 16},             texts::kDesignDots,       Shown,    &F::Name},

@@ -1,70 +1,98 @@
 // The 3D engine's operations, as the program calls them.
 //
-// One flat C interface, grouped by subsystem, one line per operation. The
-// engine lives in its own shared library (libstate3d); the program knows it
-// only through these declarations. Handles are 32-bit integers, 0 meaning
-// "none"; a vector is the address of three doubles x, y, z with z up.
-#pragma once
+// One flat interface, grouped by subsystem, one line per operation with its
+// units and ranges; plain C (C99), so that any language that can call C can
+// drive the engine. The engine lives in its own shared library (libstate3d);
+// the program knows it only through these declarations.
+//
+// What holds for every operation:
+// - The world: x and y span the horizontal plane, z is up (right-handed).
+//   Places and sizes are world units, as the loaded world file gives them.
+//   A vector is the address of three doubles x, y, z.
+// - Angles are degrees. Engine time goes by in frames: every
+//   STATE_engine_render is one step (spins, camera rides).
+// - Handles are 32-bit integers, distinct across objects, lights, cameras
+//   and tracks; 0 means "none". Given 0 or an unknown handle, a null pointer,
+//   or a number that is not finite, an operation does nothing; one that
+//   answers a handle or a value then answers 0.
+// - Names are found whatever their letter case ("mercury" is "Mercury"). A
+//   name the loaded world lacks answers 0 and is noted once in error.log.
+// - Call the operations from one thread, the one that owns the window.
+#ifndef STATE_ENGINE_H
+#define STATE_ENGINE_H
 
-#include <cstdint>
+#include <stdint.h>
 
 #if defined(_WIN32)
-#define STATE_API extern "C" __declspec(dllimport)
+#define STATE_API __declspec(dllimport)
 #elif defined(STATE3D_BUILDING)
-#define STATE_API extern "C" __attribute__((visibility("default")))
+#define STATE_API __attribute__((visibility("default")))
 #else
-#define STATE_API extern "C"
+#define STATE_API
 #endif
 
-// The native id of the window the engine draws into.
-using STATE_window = std::uintptr_t;
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+// The native id of the window the engine draws into (an X11 window id).
+typedef uintptr_t STATE_window;
+
+// clang-format off
 
 // ---- Engine ---------------------------------------------------------------
-STATE_API std::int32_t STATE_engine_load_world(const char* file, const char* world_folder,
-                                               const char* bitmaps_folder, std::int32_t flags);  // 0 = loaded
-STATE_API std::int32_t STATE_engine_is_engine_empty();                                   // nonzero = no world
-STATE_API std::int32_t STATE_engine_render(STATE_window window, std::int32_t camera);    // 0 = frame drawn
-STATE_API std::int32_t STATE_engine_set_resolution(std::int32_t width, std::int32_t height,
-                                                   std::int32_t bits);                   // render size
-STATE_API std::int32_t STATE_engine_set_picture_quality(std::int32_t pixels);           // detail level
-STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity);          // haze
+STATE_API int32_t STATE_engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder,
+                                          int32_t flags);  // 0 = loaded, 1 = not (the old world stays, error.log says why); file in world_folder ("": the working directory), textures in bitmaps_folder; flags unused
+STATE_API int32_t STATE_engine_is_engine_empty(void);                                    // 1 = no world loaded, 0 = a world
+STATE_API int32_t STATE_engine_render(STATE_window window, int32_t camera);              // one frame of time, then the picture through camera into window: 0 = drawn; 1 no world or window, 2 no OpenGL, 3 not our window, 4 no such camera, 5..6 OpenGL failed
+STATE_API int32_t STATE_engine_set_resolution(int32_t width, int32_t height, int32_t bits);  // picture size in pixels, 1..4096 each (more is 4096; default: the window's): 0 = set, 1 = not positive; bits unused
+STATE_API int32_t STATE_engine_set_picture_quality(int32_t pixels);                      // detail for a picture of pixels (> 0): below 640 x 480 coarser maps, with the card's extras 2x multisampling, 4x from 1024 x 768: 0 = set, 1 = not positive
+STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity);          // haze of the atmospheres (cloud layers), 0 (none) .. 1/30 (the most; more is the same); 0.01 faint
 
 // ---- 3D card --------------------------------------------------------------
-STATE_API std::int32_t STATE_3D_card_check_hardware_support();    // 0 = no 3D hardware
-STATE_API std::int32_t STATE_3D_card_use(std::int32_t on);         // -1 = failure
+STATE_API int32_t STATE_3D_card_check_hardware_support(void);                            // 1 = OpenGL on graphics hardware, 0 = a software renderer or none
+STATE_API int32_t STATE_3D_card_use(int32_t on);                                         // nonzero: the card's extras on (multisampling, anisotropic filtering; on hardware only), 0 off: 0 = done, -1 = no OpenGL
 
 // ---- Camera ---------------------------------------------------------------
-STATE_API std::int32_t STATE_camera_get_using_name(const char* name);                        // camera handle
-STATE_API void STATE_camera_set_location(std::int32_t camera, double x, double y, double z);  // place
-STATE_API void STATE_camera_point_at(std::int32_t camera, double x, double y, double z);      // look at
-STATE_API void STATE_camera_get_location(std::int32_t camera, double* x, double* y, double* z);  // position
-STATE_API void STATE_camera_rotate_y(std::int32_t camera, double degrees, std::int32_t space);   // turn
-STATE_API double STATE_camera_set_zoom(std::int32_t camera, double zoom);        // view angle in degrees
-STATE_API double STATE_camera_set_bank(std::int32_t camera, double degrees);     // roll
-STATE_API void STATE_camera_set_chase_type(std::int32_t camera, std::int32_t type);      // 135 ride, 1 hold
-STATE_API void STATE_camera_set_chase_softness(std::int32_t camera, double softness);    // smooth follow
-STATE_API void STATE_camera_set_elasticity(std::int32_t camera, double elasticity);      // smooth follow
-STATE_API void STATE_camera_set_track(std::int32_t camera, std::int32_t track);          // ride a track
-STATE_API void STATE_camera_set_track_offset(std::int32_t camera, double offset[3]);     // offset on track
-STATE_API void STATE_camera_set_speed(std::int32_t camera, double speed[3]);             // ride speed
+STATE_API int32_t STATE_camera_get_using_name(const char *name);                         // camera handle, 0 = none of that name
+STATE_API void STATE_camera_set_location(int32_t camera, double x, double y, double z);  // place, world units; ends the ride's carried motion
+STATE_API void STATE_camera_point_at(int32_t camera, double x, double y, double z);      // look at a point, z up, bank kept; looking at its own place changes nothing
+STATE_API void STATE_camera_get_location(int32_t camera, double *x, double *y, double *z);  // place, world units (0, 0, 0 for no camera)
+STATE_API void STATE_camera_rotate_y(int32_t camera, double degrees, int32_t space);     // turn the heading about the vertical, counter-clockwise seen from above; space unused
+STATE_API double STATE_camera_set_zoom(int32_t camera, double zoom);                     // horizontal field of view, degrees, 2..150 (clamped; default 90): the zoom in force
+STATE_API double STATE_camera_set_bank(int32_t camera, double degrees);                  // roll about the view, degrees, + turns the picture's top right; kept in -180..180: the bank in force
+STATE_API void STATE_camera_set_chase_type(int32_t camera, int32_t type);                // 135 = ride the track every frame, any other (1) = hold still (default)
+STATE_API void STATE_camera_set_chase_softness(int32_t camera, double softness);         // share of the last frame's step carried into the next, 0..0.9 (clamped; default 0)
+STATE_API void STATE_camera_set_elasticity(int32_t camera, double elasticity);           // share of the way left over at each frame's end, 0..0.9 (clamped; default 0)
+STATE_API void STATE_camera_set_track(int32_t camera, int32_t track);                    // the track to ride, towards its last point; 0 = none, an unknown track changes nothing
+STATE_API void STATE_camera_set_track_offset(int32_t camera, double offset[3]);          // world units added to the track's points
+STATE_API void STATE_camera_set_speed(int32_t camera, double speed[3]);                  // most world units per frame along world x, y, z (signs ignored); the ride stays out of every shown object's clearance
 
 // ---- Tracks ---------------------------------------------------------------
-STATE_API std::int32_t STATE_track_create(const char* name, std::int32_t type, double* points,
-                                          std::int32_t point_count);                 // track handle
-STATE_API void STATE_track_delete_all();                                            // no tracks left
+STATE_API int32_t STATE_track_create(const char *name, int32_t type, double *points,
+                                     int32_t point_count);                               // point_count (1..100000) points of x, y, z: track handle, 0 = not made (no world, bad points); type unused
+STATE_API void STATE_track_delete_all(void);                                             // every track gone; a camera riding one holds still
 
 // ---- Objects --------------------------------------------------------------
-STATE_API std::int32_t STATE_object_get_object_using_name(const char* name);              // object handle
-STATE_API void STATE_object_set_location(std::int32_t object, double x, double y, double z);  // centre
-STATE_API void STATE_object_rotate_y(std::int32_t object, double degrees, std::int32_t space);  // tilt
-STATE_API void STATE_object_set_physics_rotation(std::int32_t object, std::int32_t flag, double a,
-                                                 double b, double c);                // lasting spin
-STATE_API void STATE_object_set_scale(std::int32_t object, double scale[3]);         // size
-STATE_API void STATE_object_enable(std::int32_t object);                             // shown
-STATE_API void STATE_object_disable(std::int32_t object);                            // hidden
-STATE_API void STATE_object_remove_light(std::int32_t object);                       // unlit
+STATE_API int32_t STATE_object_get_object_using_name(const char *name);                  // object handle, 0 = none of that name
+STATE_API void STATE_object_set_location(int32_t object, double x, double y, double z);  // centre, world units
+STATE_API void STATE_object_rotate_y(int32_t object, double degrees, int32_t space);     // turn about its own y axis (a sphere's poles lie on its own x axis): the tilt; space unused
+STATE_API void STATE_object_set_physics_rotation(int32_t object, int32_t flag, double a, double b,
+                                                 double c);                              // nonzero flag: a lasting spin of a, b, c degrees per frame about its own x, y, z axes; 0: none
+STATE_API void STATE_object_set_scale(int32_t object, double scale[3]);                  // factors along its own x, y, z axes (1 = as loaded)
+STATE_API void STATE_object_enable(int32_t object);                                      // shown, and kept clear by riding cameras (default)
+STATE_API void STATE_object_disable(int32_t object);                                     // hidden, and no obstacle
+STATE_API void STATE_object_remove_light(int32_t object);                                // no light shines on it: its texture shows evenly, unshaded
 
 // ---- Lights ---------------------------------------------------------------
-STATE_API std::int32_t STATE_light_get_using_name(const char* name);                 // light handle
-STATE_API void STATE_light_disable(std::int32_t light, std::int32_t off);            // 1 off, 0 on
-STATE_API void STATE_light_set_entity_to_light(std::int32_t light, std::int32_t object);  // lights it
+STATE_API int32_t STATE_light_get_using_name(const char *name);                          // light handle, 0 = none of that name
+STATE_API void STATE_light_disable(int32_t light, int32_t off);                          // nonzero (1) = off, 0 = on
+STATE_API void STATE_light_set_entity_to_light(int32_t light, int32_t object);           // the one object the light shines on; 0 = none, an unknown object changes nothing
+
+// clang-format on
+
+#if defined(__cplusplus)
+}
+#endif
+
+#endif  // STATE_ENGINE_H

@@ -37,16 +37,22 @@ extern std::array<std::int32_t, kMoonHandleCount> MoonHandles;      // iomoon ..
 extern double SizeUnit;     // world units of a body with size factor 1 (the Earth), 4450
 extern double PlaneHeight;  // engine z of the orbit plane, 1,000,000
 
-// The constants of one body, in body-index order.
+// The constants of one body, in body-index order: the one table of the
+// bodies' names and numbers, which the program, the world builder and the
+// picture builder all read.
 struct BodyInfo {
-    const char* handleName;  // name whose handle is stored
-    const char* turnName;    // name under which the body is tilted (nullptr: not turned)
-    const char* spinName;    // name under which the body is spun (nullptr: not spun)
-    int centre;              // body index of the orbit centre (the Sun is its own)
-    double startStepFactor;  // AngleStep factor used by the scene start
-    double speedStepFactor;  // AngleStep factor used by the orbit-speed control
-    double sizeFactor;       // EquatorSize = sizeFactor * SizeUnit
-    int objectItem;          // item of the object choice RGobj
+    const char* handleName;   // its object in the world, whose handle is stored
+    const char* turnName;     // name under which the body is tilted (nullptr: not turned)
+    const char* spinName;     // name under which the body is spun (nullptr: not spun)
+    const char* pictureName;  // its picture control in the facts panel; in lower case, the picture's file name
+    const char* surfaceMap;   // the map of the body-map folder its texture and picture are made from
+    int centre;               // body index of the orbit centre (the Sun is its own)
+    double distance;          // orbit radius per unit of distance scale, see OrbitRadius
+    bool orbitClearsOwnSize;  // a moon's orbit radius adds its own size (not the Moon's)
+    double startStepFactor;   // AngleStep factor used by the scene start
+    double speedStepFactor;   // AngleStep factor used by the orbit-speed control
+    double sizeFactor;        // EquatorSize = sizeFactor * SizeUnit
+    int objectItem;           // item of the object choice RGobj
 };
 
 extern const std::array<BodyInfo, kBodyCount> Bodies;
@@ -66,6 +72,13 @@ int BodyOfObjectItem(int item);
 
 // Every record's EquatorSize: its body's size factor times SizeUnit.
 void FillEquatorSizes();
+
+// The radius of body b's orbit (b = 1..19) at the distance scale
+// `modelScale` (2..100), given the EquatorSize of the body and of its
+// centre. A planet's is its distance from the Sun in millions of km times
+// the scale; a moon's adds its own size (except the Moon's) and a third of
+// its planet's, so that it never orbits inside the planet whatever the scale.
+double OrbitRadius(int body, double modelScale, double ownSize, double centreSize);
 
 // A body's plane position rounded to whole numbers, where the camera aims.
 // An index that names no body (which no control produces) reads as the Sun,

@@ -16,7 +16,7 @@ void SetAngleSteps(double BodyInfo::*factor, double orbitSpeed) {
 }
 
 void ScaleBodies(int modelScale) {
-    const double s = modelScale * 0.005;
+    const double s = ObjectScaleOf(modelScale);
     std::array<double, 3> scale{s, s, s};
     for (int i = 0; i < kBodyCount; ++i) STATE_object_set_scale(HandleInSequence(i), scale.data());
     for (const char* name : {world::kVenusCloud, world::kTellusCloud, world::kMarsCloud, world::kSaturnRing})

@@ -22,8 +22,11 @@ double SpinSpeedOf(int position);
 // start's or the orbit-speed bar's) times the orbit speed.
 void SetAngleSteps(double BodyInfo::*factor, double orbitSpeed);
 
-// One uniform engine scale, modelScale * 0.005, for every body, the clouds
-// and the ring; the orbital motion scales the distances.
+// The engine scale of every object at a distance scale: 0.375 at the
+// default 75. The orbital motion scales the distances.
+constexpr double ObjectScaleOf(int modelScale) { return modelScale * 0.005; }
+
+// That one uniform scale for every body, the clouds and the ring.
 void ScaleBodies(int modelScale);
 
 }  // namespace scales

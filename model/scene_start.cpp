@@ -8,6 +8,7 @@
 #include "engine/state_engine.h"
 #include "model/body_table.h"
 #include "model/scales.h"
+#include "model/start_values.h"
 #include "model/turns.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
@@ -15,14 +16,8 @@
 
 namespace {
 
-constexpr double kPlaneHeight = 1000000.0;
-constexpr double kSizeUnit = 4450.0;       // the Earth's size in world units
 constexpr double kCameraSpeed = 2000.0;
-constexpr double kCameraAltitude = 10000;  // the camera starts this far above the Sun
 constexpr double kCameraTurn = 23.0;
-// The Sun stands at the middle of the largest screen until a resolution is chosen.
-constexpr double kSunStartX = 1024;
-constexpr double kSunStartY = 768;
 
 // Random start angles 1..300 for every record; the Sun's is then 0. The Sun's
 // radii are 0 or 1 each, so the system stands still or creeps along y.
@@ -30,8 +25,8 @@ void DrawAngles() {
     for (BodyOrbit& r : BodyOrbits) r.Angle = Random(300) + 1;
     BodyOrbit& sun = BodyOrbits[kSunRecord];
     sun.Angle = 0;
-    sun.PosX = kSunStartX;
-    sun.PosY = kSunStartY;
+    sun.PosX = start::kSunX;
+    sun.PosY = start::kSunY;
     sun.RadiusX = Random(2);
     sun.RadiusY = Random(2);
 }
@@ -55,18 +50,18 @@ void TKretsoraForm::StartScene(QObject* Sender) {
 
     TargetIndex = 1;
     PreviousTarget = 1;
-    ModelScaleValue = 75;
+    ModelScaleValue = start::kModelScale;
     TrackHandle = 0;
     TrackOffset = {0, 0, 0};
     ArrivalMargin = 0;
     TourMode = true;
     RGobj->SetItemIndex(TargetIndex);
 
-    PlaneHeight = kPlaneHeight;
+    PlaneHeight = start::kPlaneHeight;
     OrbitSpeed = scales::OrbitSpeedOf(TrackSpeed->Position());
     SpinSpeed = scales::SpinSpeedOf(RotateSpeed->Position());
     setWindowTitle(QString::fromUtf8(texts::kSceneCaption));
-    SizeUnit = kSizeUnit;
+    SizeUnit = start::kSizeUnit;
     CameraSpeed = {kCameraSpeed, kCameraSpeed, kCameraSpeed};
 
     DrawAngles();
@@ -77,7 +72,7 @@ void TKretsoraForm::StartScene(QObject* Sender) {
     // The camera is placed before the settings may move the Sun, so it always
     // starts above (1024, 768).
     const BodyOrbit& centre = BodyOrbits[kSunRecord];
-    STATE_camera_set_location(CameraHandle, centre.PosX, centre.PosY, PlaneHeight + kCameraAltitude);
+    STATE_camera_set_location(CameraHandle, centre.PosX, centre.PosY, PlaneHeight + start::kCameraAltitude);
     STATE_camera_rotate_y(CameraHandle, kCameraTurn, 2);
 
     // The handles come before the settings, whose handlers scale and spin them.

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/state_engine.h"
+#include "state3d/diagnostics.h"
 #include "state3d/engine.h"
 #include "state3d/error_log.h"
 #include "state3d/render/renderer.h"
 #include "state3d/stats.h"
-#include "state3d/testing.h"
 
 using state3d::Camera;
 using state3d::Engine;
@@ -277,6 +277,6 @@ STATE_API void STATE_light_set_entity_to_light(std::int32_t light, std::int32_t 
     l->boundObject = object;
 }
 
-// ---- Testing --------------------------------------------------------------
+// ---- Diagnostics ----------------------------------------------------------
 
-STATE3D_TESTING_API void STATE3D_testing_set_headless(int on) { Engine::Instance().SetHeadless(on != 0); }
+STATE3D_DIAGNOSTICS_API void STATE3D_testing_set_headless(int on) { Engine::Instance().SetHeadless(on != 0); }

@@ -1,5 +1,7 @@
 #include "state3d/stats.h"
 
+#include "state3d/diagnostics.h"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -226,7 +228,7 @@ bool MarkFrames() {
 
 }  // namespace state3d::stats
 
-STATE3D_STATS_API const char* STATE3D_stats_line() {
+STATE3D_DIAGNOSTICS_API const char* STATE3D_stats_line() {
     using namespace state3d::stats;
     return Compose(Clock(CLOCK_BOOTTIME)).c_str();
 }

@@ -1,32 +1,18 @@
 // Engine statistics for the soak and performance scripts.
 //
 // The counters of live GL objects and of frames always run (a few integer
-// increments). Only when the environment variable STATE3D_STATS names a file
-// does the engine write them out: one line a second, appended, each a list
-// of name=value fields. Times are seconds of the boot-time clock, the clock
+// increments). What the environment turns on (the statistics file
+// STATE3D_STATS, the frame log STATE3D_FRAME_LOG, the frame marks
+// STATE3D_FRAME_MARK) and the line STATE3D_stats_line gives are told in
+// state3d/diagnostics.h. Times are seconds of the boot-time clock, the clock
 // /proc/self/stat gives the process start in, so "process start to first
 // frame" can be read off one line.
-//
-// Two more variables serve the outside frame watcher (bench/tools):
-// STATE3D_FRAME_LOG names a file that gets "N TIME WAITED" for every frame N
-// that reached the screen (WAITED: ms since it was drawn), and STATE3D_FRAME_MARK=1 paints N into each shown
-// frame's bottom right corner, so the watcher knows which frame it sees.
 //
 // Frames may be shown from a thread other than the GUI thread: everything
 // here may be called from any thread.
 #pragma once
 
-#if defined(STATE3D_BUILDING)
-#define STATE3D_STATS_API extern "C" __attribute__((visibility("default")))
-#else
-#define STATE3D_STATS_API extern "C"
-#endif
-
 #include <cstdint>
-
-// The line the statistics file would get now, whether or not one is
-// written; for tests of the engine's library.
-STATE3D_STATS_API const char* STATE3D_stats_line();
 
 namespace state3d::stats {
 

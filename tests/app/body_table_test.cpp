@@ -2,6 +2,8 @@
 
 #include "model/body_table.h"
 
+#include <string>
+
 TEST(BodyTable, MapsBodyIndexToRecordAndHandle) {
     for (int i = 0; i < kPlanetHandleCount; ++i) PlanetHandles[i] = 100 + i;
     for (int i = 0; i < kMoonHandleCount; ++i) MoonHandles[i] = 200 + i;
@@ -49,4 +51,55 @@ TEST(BodyTable, MoonsCircleTheirPlanetsAndTheSunIsNotTurned) {
     EXPECT_EQ(Bodies[kSun].turnName, nullptr);
     EXPECT_STREQ(Bodies[kMoon].turnName, "Moon");  // tilted under one case,
     EXPECT_STREQ(Bodies[kMoon].spinName, "moon");  // spun under the other
+}
+
+// The names under which the program, the worlds and the facts panel know
+// each body, as the worlds and the pictures are built with them.
+TEST(BodyTable, NamesOfEveryBody) {
+    const struct {
+        const char *handle, *turn, *spin, *picture;
+    } names[kBodyCount] = {
+        {"bigsun", nullptr, nullptr, "sun"},
+        {"mercury", "Mercury", "Mercury", "mercury"},
+        {"venus", "Venus", "Venus", "Venus"},
+        {"tellus", "tellus", "tellus", "tellus"},
+        {"mars", "Mars", "Mars", "Mars"},
+        {"moon", "Moon", "moon", "Moon"},
+        {"jupiter", "Jupiter", "Jupiter", "Jupiter"},
+        {"saturn", "Saturn", "Saturn", "Saturn"},
+        {"uranus", "Uranus", "Uranus", "Uranus"},
+        {"neptune", "neptune", "neptune", "Neptune"},
+        {"pluto", "Pluto", "Pluto", "Pluto"},
+        {"iomoon", "iomoon", "iomoon", "io"},
+        {"europa", "europa", "europa", "europa"},
+        {"ganymedes", "ganymedes", "ganymedes", "ganymedes"},
+        {"callisto", "callisto", "callisto", "callisto"},
+        {"rhea", "rhea", "rhea", "rhea"},
+        {"titan", "titan", "titan", "titan"},
+        {"japetus", "japetus", "japetus", "japetus"},
+        {"triton", "triton", "triton", "triton"},
+        {"charon", "charon", "charon", "charon"},
+    };
+    const auto same = [](const char* a, const char* b) { return a == b || (a && b && std::string(a) == b); };
+    for (int b = 0; b < kBodyCount; ++b) {
+        EXPECT_STREQ(Bodies[b].handleName, names[b].handle) << b;
+        EXPECT_TRUE(same(Bodies[b].turnName, names[b].turn)) << b;
+        EXPECT_TRUE(same(Bodies[b].spinName, names[b].spin)) << b;
+        EXPECT_STREQ(Bodies[b].pictureName, names[b].picture) << b;
+        EXPECT_NE(Bodies[b].surfaceMap, nullptr) << b;
+    }
+}
+
+// Every orbit at the default distance scale, with the sizes the scene start
+// gives: the planets at their distances, the moons clear of their planets.
+TEST(BodyTable, OrbitRadiiAtTheDefaultScale) {
+    const double radii[kBodyCount] = {
+        0,      4342.5,     8115,       11220,      17092.5,    1512.1333,  58372.5,    107025,     215220,    337252.5,
+        442500, 17257.4333, 17208.7333, 17611.1333, 17595.4833, 14321.0832, 15073.7167, 14807.6967, 6338.1333, 849.8};
+    const auto size = [](int b) { return Bodies[b].sizeFactor * 4450.0; };
+    for (int b = kMercury; b < kBodyCount; ++b)
+        EXPECT_NEAR(OrbitRadius(b, 75, size(b), size(Bodies[b].centre)), radii[b], 1e-3) << b;
+    // The Moon's orbit has no term for its own size; the other moons' have.
+    EXPECT_NEAR(OrbitRadius(kMoon, 75, 1e6, size(kEarth)), radii[kMoon], 1e-3);
+    EXPECT_NEAR(OrbitRadius(kIo, 2, size(kIo), size(kJupiter)), 17228.2333, 1e-3);
 }

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "model/body_table.h"
 #include "tests/support/form_fixture.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
@@ -33,9 +35,11 @@ QRect Seen(const QWidget* w) {
 }
 
 // The body pictures share one place in the facts box; the tick shows the target's.
-const char* const kBodyPictures[] = {"sun",      "mercury", "Venus",   "tellus",  "Mars",   "Moon",   "Jupiter",
-                                     "Saturn",   "Uranus",  "Neptune", "Pluto",   "io",     "europa", "ganymedes",
-                                     "callisto", "rhea",    "titan",   "japetus", "triton", "charon"};
+std::vector<const char*> BodyPictures() {
+    std::vector<const char*> names;
+    for (const BodyInfo& body : Bodies) names.push_back(body.pictureName);
+    return names;
+}
 
 // Pictures that fill their panel as its background: everything else on the
 // panel lies over them.
@@ -75,7 +79,7 @@ std::set<Pair> DesignOverlaps() {
         {"ModelScale", "Panelfreeze"},
     };
     // The name and the text lie over whichever body picture is shown.
-    for (const char* picture : kBodyPictures)
+    for (const char* picture : BodyPictures())
         for (const char* text : {"lines", "rolltext", "Name"}) overlaps.insert({picture, text});
     return overlaps;
 }
@@ -148,7 +152,7 @@ TEST_F(LayoutTest, PanelsLieInTheDesignsOrder) {
     for (TTrackBar* bar : {f.TrackSpeed, f.ModelScale})
         EXPECT_TRUE(f.Panelfreeze->geometry().intersects(bar->geometry())) << NameOf(bar);
     // The body pictures take turns in one place.
-    for (const char* name : kBodyPictures) {
+    for (const char* name : BodyPictures()) {
         SCOPED_TRACE(name);
         auto* picture = f.findChild<TImage*>(name);
         ASSERT_NE(picture, nullptr);

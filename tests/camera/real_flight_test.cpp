@@ -21,7 +21,8 @@
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
 #include "model/body_table.h"
-#include "state3d/testing.h"
+#include "model/scales.h"
+#include "state3d/diagnostics.h"
 #include "toolkit/controls.h"
 #include "tests/support/recording_platform.h"
 
@@ -113,7 +114,7 @@ protected:
     // The drawn radius: the world's radius times the one size that the
     // distance-scale control gives every object.
     double Radius(int body) const {
-        return spheres_.at(Bodies[body].handleName).radius * ModelScaleValue * 0.005;
+        return spheres_.at(Bodies[body].handleName).radius * scales::ObjectScaleOf(ModelScaleValue);
     }
     // Where a riding camera stops; the Sun is never shown and has no clearance.
     double Clearance(int body) const {

@@ -19,6 +19,7 @@
 
 #include "app/view_input.h"
 #include "assets/texts.h"
+#include "model/body_table.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/live_program.h"
 #include "toolkit/controls.h"
@@ -35,14 +36,8 @@ constexpr int kSeeMs = 30000;     // for something to appear on the screen
 constexpr int kBoxMs = 15000;     // for a box to open or close
 constexpr int kStars = 30;        // separate bright spots that make a star field
 
-// The facts panel's picture of each body index, by control name.
-constexpr std::array<const char*, 20> kPictureOf = {
-    "sun",  "mercury", "Venus", "tellus",    "Mars",     "Moon", "Jupiter", "Saturn",  "Uranus", "Neptune",
-    "Pluto", "io",     "europa", "ganymedes", "callisto", "rhea", "titan",   "japetus", "triton", "charon"};
-
 // The radio items of the object choice for a few bodies.
 constexpr int kTourItem = 0, kJupiterItem = 7;
-constexpr int kSun = 0, kMercury = 1, kVenus = 2, kEarth = 3, kJupiter = 6;
 
 // Chromaticity: the share of red and of green in a colour, which light and
 // shade change far less than brightness.
@@ -145,8 +140,9 @@ protected:
         auto found = expectedFacts_.find(body);
         if (found != expectedFacts_.end()) return found->second;
         TKretsoraForm& f = Design();
-        for (const char* name : kPictureOf) f.findChild<TImage*>(name)->hide();
-        f.findChild<TImage*>(kPictureOf[body])->show();
+        // The facts panel's picture of each body, by control name.
+        for (const BodyInfo& b : Bodies) f.findChild<TImage*>(b.pictureName)->hide();
+        f.findChild<TImage*>(Bodies[body].pictureName)->show();
         f.Name->setText(QString::fromUtf8(texts::kBodyFacts[body].name));
         f.Name->adjustSize();
         f.rolltext->setText(QString::fromUtf8(texts::kBodyFacts[body].text));
@@ -163,7 +159,7 @@ protected:
         const QImage seen = shot.copy(AreaOf(Design().GBobj));
         int closest = -1;
         double best = 1e9;
-        for (int body = 0; body < int(kPictureOf.size()); ++body) {
+        for (int body = 0; body < kBodyCount; ++body) {
             const double d = GreyDifference(seen, ExpectedFacts(body).panel);
             if (d < best) best = d, closest = body;
         }

@@ -7,7 +7,7 @@
 
 #include "engine/state_engine.h"
 #include "state3d/engine.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 #include "tests/engine/core_fixture.h"
 
 using state3d::FakeRenderer;

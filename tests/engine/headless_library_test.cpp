@@ -8,7 +8,7 @@
 #include <stdlib.h>
 
 #include "engine/state_engine.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // here is skipped.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
-#include "state3d/render/readback.h"
+#include "model/body_table.h"
+#include "state3d/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,8 @@ protected:
     // Only `name` shown, at a known place; the camera `distance` away along
     // (dx, dy) in the plane, looking at it.
     static void ShowAlone(const char* name, double x, double y, double dx, double dy, double distance) {
-        for (const char* other : {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn",
-                                  "uranus", "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea",
-                                  "titan", "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud",
-                                  "Satring"})
+        for (const BodyInfo& other : Bodies) STATE_object_disable(Object(other.handleName));
+        for (const char* other : {world::kTellusCloud, world::kVenusCloud, world::kMarsCloud, world::kSaturnRing})
             STATE_object_disable(Object(other));
         for (const char* light : world::kLightNames) STATE_light_disable(STATE_light_get_using_name(light), 1);
         STATE_object_enable(Object(name));

@@ -1,4 +1,5 @@
 // The engine's statistics line: what the performance scripts read off it.
+#include "state3d/diagnostics.h"
 #include "state3d/stats.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 // and every camera stop where the tour can move on.
 #include "engine/world_names.h"
 #include "model/body_table.h"
+#include "model/scales.h"
+#include "model/start_values.h"
 #include "state3d/motion.h"
 #include "state3d/world_loader.h"
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,22 +85,23 @@ TEST_P(ShippedWorlds, SizesCompareTrulyAndTheEarthIsAtMost4450Across) {
     }
 }
 
-// The program puts each moon at these radii from its planet's centre
-// (M the distance scale) and scales every object by M × 0.005.
+// The program puts each moon at the body table's orbit radius from its
+// planet's centre and scales every object by ObjectScaleOf(M) (M the
+// distance scale).
 struct MoonOrbit {
+    int moonBody, planetBody;
     const char* moon;
     const char* planet;
-    double perScale;  // world units per unit of M
-    int moonBody, planetBody;
-    bool ownSize;     // the Moon's radius has no term for its own size
+    static double Size(int body) { return Bodies[body].sizeFactor * start::kSizeUnit; }
+    double Radius(int m) const { return OrbitRadius(moonBody, m, Size(moonBody), Size(planetBody)); }
 };
-const MoonOrbit kOrbits[] = {
-    {"moon", "tellus", 0.384, kMoon, kEarth, false},   {"iomoon", "jupiter", 0.4, kIo, kJupiter, true},
-    {"europa", "jupiter", 0.7, kEuropa, kJupiter, true}, {"ganymedes", "jupiter", 1.2, kGanymede, kJupiter, true},
-    {"callisto", "jupiter", 2, kCallisto, kJupiter, true}, {"rhea", "saturn", 1.34, kRhea, kSaturn, true},
-    {"titan", "saturn", 2.948, kTitan, kSaturn, true},   {"japetus", "saturn", 8.04, kJapetus, kSaturn, true},
-    {"triton", "neptune", 0.354, kTriton, kNeptune, true}, {"charon", "pluto", 0.354, kCharon, kPluto, true},
-};
+std::vector<MoonOrbit> Moons() {
+    std::vector<MoonOrbit> moons;
+    for (int b = kMercury; b < kBodyCount; ++b)
+        if (const int planet = Bodies[b].centre; planet != kSun)
+            moons.push_back({b, planet, Bodies[b].handleName, Bodies[planet].handleName});
+    return moons;
+}
 
 TEST_P(ShippedWorlds, EveryMoonOrbitsClearOfItsPlanetAndRingAtEveryScale) {
     const LoadOutcome world = Load(GetParam());
@@ -105,10 +109,9 @@ TEST_P(ShippedWorlds, EveryMoonOrbitsClearOfItsPlanetAndRingAtEveryScale) {
     const state3d::Scene& s = world.scene;
     const double ring = Named(s, world::kSaturnRing).outerRadius;
     for (int m : {2, 10, 50, 75, 100}) {
-        const double scale = m * 0.005;
-        for (const MoonOrbit& o : kOrbits) {
-            const double own = o.ownSize ? Bodies[o.moonBody].sizeFactor * 4450 : 0;
-            const double orbit = o.perScale * m + own + Bodies[o.planetBody].sizeFactor * 4450 / 3;
+        const double scale = scales::ObjectScaleOf(m);
+        for (const MoonOrbit& o : Moons()) {
+            const double orbit = o.Radius(m);
             const double planet = std::string(o.planet) == "saturn" ? std::max(ring, Named(s, o.planet).radius)
                                                                      : Named(s, o.planet).radius;
             EXPECT_GT(orbit, (planet + Named(s, o.moon).radius) * scale) << o.moon << " at M = " << m;
@@ -124,8 +127,8 @@ TEST_P(ShippedWorlds, TheCameraReachesEveryMoonAtEveryScale) {
     const LoadOutcome world = Load(GetParam());
     ASSERT_TRUE(world.ok);
     for (int m = 2; m <= 100; ++m) {
-        const double scale = m * 0.005;
-        for (const MoonOrbit& o : kOrbits) {
+        const double scale = scales::ObjectScaleOf(m);
+        for (const MoonOrbit& o : Moons()) {
             state3d::Scene s = world.scene;
             for (Object& object : s.MutableObjects()) {
                 object.scale = {scale, scale, scale};
@@ -133,8 +136,7 @@ TEST_P(ShippedWorlds, TheCameraReachesEveryMoonAtEveryScale) {
             }
             Object& planet = *s.FindObject(s.ObjectNamed(o.planet));
             Object& moon = *s.FindObject(s.ObjectNamed(o.moon));
-            const double own = o.ownSize ? Bodies[o.moonBody].sizeFactor * 4450 : 0;
-            const double orbit = o.perScale * m + own + Bodies[o.planetBody].sizeFactor * 4450 / 3;
+            const double orbit = o.Radius(m);
             planet.enabled = moon.enabled = true;
             planet.position = {0, 0, 1000000};
             moon.position = planet.position + state3d::Vec3{orbit, 0, 0};

@@ -183,8 +183,8 @@ TEST_F(InfoTest, EveryPictureIsBuiltInAtItsSize) {
                                     {"Image5", 201, 185, false},   {"Image4", 695, 330, false},
                                     {"Image1", 80, 80, true},      {"Image2", 54, 54, true},
                                     {"Image3", 76, 76, true}};
-    for (const char* body : kPictureNames)
-        if (std::string(body) != "sun") pictures.push_back({body, 150, 112, false});
+    for (int body = kMercury; body < kBodyCount; ++body)
+        pictures.push_back({Bodies[body].pictureName, 150, 112, false});
     for (const Expect& e : pictures) {
         SCOPED_TRACE(e.control);
         const QPixmap picture = Picture(e.control)->pixmap();

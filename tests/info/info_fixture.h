@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "model/body_table.h"
 #include "tests/support/form_fixture.h"
 #include "toolkit/controls.h"
-
-// The body pictures by their control names, in body-index order.
-inline constexpr std::array<const char*, 20> kPictureNames = {
-    "sun",   "mercury", "Venus",  "tellus", "Mars",     "Moon",     "Jupiter", "Saturn", "Uranus",  "Neptune",
-    "Pluto", "io",      "europa", "ganymedes", "callisto", "rhea", "titan",   "japetus", "triton", "charon"};
 
 class InfoTest : public FormTest {
 protected:
@@ -22,13 +18,13 @@ protected:
     // The names of the body pictures that are not hidden.
     std::vector<std::string> ShownBodyPictures() const {
         std::vector<std::string> shown;
-        for (const char* name : kPictureNames)
-            if (!Picture(name)->isHidden()) shown.emplace_back(name);
+        for (const BodyInfo& body : Bodies)
+            if (!Picture(body.pictureName)->isHidden()) shown.emplace_back(body.pictureName);
         return shown;
     }
 
     void ShowAllBodyPictures() {
-        for (const char* name : kPictureNames) Picture(name)->show();
+        for (const BodyInfo& body : Bodies) Picture(body.pictureName)->show();
     }
 
     // One pass of the tick aimed at `body`.

@@ -77,6 +77,18 @@ if grep -rlF "$build" "$root" >"$out/build-paths.txt"; then
   fail "files name the build folder: $(tr '\n' ' ' <"$out/build-paths.txt")"
 fi
 
+echo "== the version"
+# The package's version is the project's; the manual page and the
+# software-centre entry are made with it, and the changelog, written by
+# hand, must have an entry for it.
+version="$(field Version)"
+zcat "$usr/share/man/man1/kretsora3d.1.gz" | head -1 | grep -qF "\"Kretsora i 3D $version\"" ||
+  fail "the manual page does not name version $version: $(zcat "$usr/share/man/man1/kretsora3d.1.gz" | head -1)"
+grep -qF "<release version=\"$version\"" "$usr"/share/metainfo/*.metainfo.xml ||
+  fail "the software-centre entry has no release $version"
+zcat "$usr/share/doc/kretsora3d/changelog.gz" | head -1 | grep -qF "kretsora3d ($version) " ||
+  fail "the changelog's newest entry is not version $version: $(zcat "$usr/share/doc/kretsora3d/changelog.gz" | head -1)"
+
 echo "== search paths"
 # Only the program has one, from its own place to its engine; no shipped
 # file searches anywhere else.

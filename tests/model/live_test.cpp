@@ -12,7 +12,7 @@
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
 #include "model/body_table.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
 
 namespace {

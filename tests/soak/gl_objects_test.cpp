@@ -5,7 +5,7 @@
 // context every test here is skipped.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
-#include "state3d/stats.h"
+#include "state3d/diagnostics.h"
 
 #include <gtest/gtest.h>
 

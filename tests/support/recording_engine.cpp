@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/state_engine.h"
+#include "model/body_table.h"
 
 namespace rec {
 namespace {
@@ -24,6 +26,12 @@ std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
+
+// The name of object handle 1..24.
+std::string ObjectName(std::int32_t handle) {
+    return handle <= kBodyCount ? Bodies[handle - 1].handleName : kCompanions[handle - kBodyCount - 1];
+}
+static_assert(kObjectCount == kBodyCount + static_cast<int>(std::size(kCompanions)));
 
 std::string Number(double v) {
     char buffer[40];
@@ -98,8 +106,8 @@ std::vector<std::string> Log(const std::string& name) {
 std::int32_t HandleOf(const std::string& name) {
     const std::string key = Lower(name);
     if (S().answers.missing.count(key)) return 0;
-    for (int i = 0; i < 24; ++i)
-        if (Lower(kObjectNames[i]) == key) return i + 1;
+    for (std::int32_t h = 1; h <= kObjectCount; ++h)
+        if (Lower(ObjectName(h)) == key) return h;
     for (int i = 0; i < 5; ++i)
         if (key == "newlight" + std::to_string(i + 1)) return kFirstLight + i;
     if (key == "camera") return kCamera;
@@ -107,7 +115,7 @@ std::int32_t HandleOf(const std::string& name) {
 }
 
 std::string NameOf(std::int32_t handle) {
-    if (handle >= 1 && handle <= 24) return kObjectNames[handle - 1];
+    if (handle >= 1 && handle <= kObjectCount) return ObjectName(handle);
     if (handle >= kFirstLight && handle < kFirstLight + 5) return "NewLight" + std::to_string(handle - kFirstLight + 1);
     if (handle == kCamera) return "camera";
     return "";
@@ -199,7 +207,7 @@ STATE_API void STATE_track_delete_all() { Record(__func__, {}); }
 STATE_API std::int32_t STATE_object_get_object_using_name(const char* name) {
     Record(__func__, {name});
     const std::int32_t h = ObjectHandle(name);
-    return h >= 1 && h <= 24 ? h : 0;
+    return h >= 1 && h <= rec::kObjectCount ? h : 0;
 }
 STATE_API void STATE_object_set_location(std::int32_t obj, double x, double y, double z) { Record(__func__, {obj, x, y, z}); }
 STATE_API void STATE_object_rotate_y(std::int32_t obj, double deg, std::int32_t space) { Record(__func__, {obj, deg, space}); }

@@ -2,9 +2,10 @@
 // each call with its arguments, and answers with values the test sets.
 //
 // Names are looked up without regard to case. The fixed world has the twenty
-// bodies, the three clouds and the ring (handles 1..24 in the order of
-// kObjectNames), the lights "NewLight1".."NewLight5" (101..105) and the
-// camera (201); tracks get 301, 302, ... Unknown names answer 0.
+// bodies under the body table's handle names (handles 1..20 in body-index
+// order), the clouds and the ring (21..24, in the order of kCompanions), the
+// lights "NewLight1".."NewLight5" (101..105) and the camera (201); tracks get
+// 301, 302, ... Unknown names answer 0.
 #pragma once
 
 #include <array>
@@ -14,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/world_names.h"
+
 namespace rec {
 
-inline constexpr const char* kObjectNames[24] = {
-    "bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn", "uranus", "neptune",
-    "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea", "titan", "japetus", "triton", "charon",
-    "VenusCloud", "TellusCloud", "MarsCloud", "Satring"};
+inline constexpr const char* kCompanions[4] = {world::kVenusCloud, world::kTellusCloud, world::kMarsCloud,
+                                               world::kSaturnRing};
+inline constexpr std::int32_t kObjectCount = 24;  // handles 1..24
 inline constexpr std::int32_t kFirstLight = 101;
 inline constexpr std::int32_t kCamera = 201;
 inline constexpr std::int32_t kFirstTrack = 301;

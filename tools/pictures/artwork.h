@@ -25,8 +25,13 @@ QImage WindowIcon();         // 32 × 32, 16 colours
 // colour, on a rounded square, for the desktop's menus and docks.
 QImage DesktopIcon(int size);
 
-// The body pictures, 150 × 112 each: `name` is the picture's file name
-// without extension. The surface maps are read from `surfaceDir`.
+// The file name, without extension, of body b's picture: the name of its
+// picture control in lower case, which is where the program loads it from.
+QString PictureName(int body);
+
+// The pictures of the planets and moons (body index order), 150 × 112 each:
+// `name` is the picture's PictureName. The surface maps are read from
+// `surfaceDir`.
 struct BodyPicture {
     QString name;
     QImage image;
@@ -34,7 +39,7 @@ struct BodyPicture {
 std::vector<BodyPicture> BodyPictures(const QString& surfaceDir);
 
 // Fifteen frames of 24 × 24 pixels of the Sun turning once about its axis,
-// transparent around the disc.
+// transparent around the disc: the Sun's picture, an animated GIF.
 std::vector<QImage> SunFrames(const QString& surfaceDir);
 
 }  // namespace pictures

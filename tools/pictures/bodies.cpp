@@ -2,6 +2,7 @@
 #include <QDir>
 #include <algorithm>
 
+#include "model/body_table.h"
 #include "tools/pictures/artwork.h"
 #include "tools/pictures/sphere.h"
 
@@ -9,8 +10,7 @@ namespace pictures {
 namespace {
 
 struct BodyLook {
-    const char* name;     // picture file name
-    const char* surface;  // surface map file name
+    int body;  // body index: its picture's and its surface map's names are in the body table
     SurfaceLook fallback;
     double tilt;
     double spin;
@@ -21,30 +21,32 @@ struct BodyLook {
 // Colours of the made-up maps are the bodies' usual colours; the tilts are
 // near their real axial tilts, folded into what reads well in a small picture.
 const BodyLook kBodies[] = {
-    {"mercury", "mercury.png", {QColor(120, 115, 110), QColor(175, 165, 150)}, 0, 40, {}, false},
-    {"venus", "venus.png", {QColor(200, 170, 110), QColor(235, 215, 160), true}, 3, 0, QColor(120, 100, 60), false},
-    {"tellus", "earthmap.png", {QColor(30, 60, 140), QColor(70, 120, 60)}, 23.4, 10, QColor(70, 120, 255), false},
-    {"mars", "mars.png", {QColor(160, 80, 45), QColor(210, 140, 90)}, 25.2, 60, QColor(120, 70, 50), false},
-    {"moon", "moon.png", {QColor(110, 110, 110), QColor(190, 190, 185)}, 6.7, 0, {}, false},
-    {"jupiter", "jupiter.png", {QColor(170, 130, 95), QColor(235, 220, 195), true}, 3.1, 200, {}, false},
-    {"saturn", "saturn.png", {QColor(190, 160, 110), QColor(235, 215, 170), true}, 26.7, 0, {}, true},
-    {"uranus", "uranus.png", {QColor(140, 200, 210), QColor(175, 225, 230), true}, 82, 0, QColor(60, 90, 100), false},
-    {"neptune", "neptune.png", {QColor(50, 80, 190), QColor(100, 140, 230), true}, 28.3, 0, QColor(40, 60, 140), false},
-    {"pluto", "pluto.png", {QColor(150, 120, 95), QColor(225, 205, 180)}, 60, 180, {}, false},
-    {"io", "io.png", {QColor(200, 180, 80), QColor(170, 90, 40)}, 0, 0, {}, false},
-    {"europa", "europa.png", {QColor(200, 185, 160), QColor(150, 110, 80)}, 0, 0, {}, false},
-    {"ganymedes", "ganymede.png", {QColor(120, 110, 100), QColor(180, 170, 160)}, 0, 0, {}, false},
-    {"callisto", "callisto.png", {QColor(70, 65, 55), QColor(140, 130, 115)}, 0, 0, {}, false},
-    {"rhea", "rhea.png", {QColor(150, 150, 150), QColor(210, 210, 205)}, 0, 0, {}, false},
-    {"titan", "titan.png", {QColor(190, 130, 50), QColor(220, 170, 90), true}, 0, 0, QColor(200, 130, 40), false},
-    {"japetus", "iapetus.png", {QColor(40, 30, 25), QColor(215, 210, 200)}, 0, -60, {}, false},
-    {"triton", "triton.png", {QColor(170, 150, 140), QColor(225, 210, 205)}, 0, 0, {}, false},
-    {"charon", "charon.png", {QColor(120, 115, 110), QColor(185, 180, 175)}, 0, 0, {}, false},
+    {kMercury, {QColor(120, 115, 110), QColor(175, 165, 150)}, 0, 40, {}, false},
+    {kVenus, {QColor(200, 170, 110), QColor(235, 215, 160), true}, 3, 0, QColor(120, 100, 60), false},
+    {kEarth, {QColor(30, 60, 140), QColor(70, 120, 60)}, 23.4, 10, QColor(70, 120, 255), false},
+    {kMars, {QColor(160, 80, 45), QColor(210, 140, 90)}, 25.2, 60, QColor(120, 70, 50), false},
+    {kMoon, {QColor(110, 110, 110), QColor(190, 190, 185)}, 6.7, 0, {}, false},
+    {kJupiter, {QColor(170, 130, 95), QColor(235, 220, 195), true}, 3.1, 200, {}, false},
+    {kSaturn, {QColor(190, 160, 110), QColor(235, 215, 170), true}, 26.7, 0, {}, true},
+    {kUranus, {QColor(140, 200, 210), QColor(175, 225, 230), true}, 82, 0, QColor(60, 90, 100), false},
+    {kNeptune, {QColor(50, 80, 190), QColor(100, 140, 230), true}, 28.3, 0, QColor(40, 60, 140), false},
+    {kPluto, {QColor(150, 120, 95), QColor(225, 205, 180)}, 60, 180, {}, false},
+    {kIo, {QColor(200, 180, 80), QColor(170, 90, 40)}, 0, 0, {}, false},
+    {kEuropa, {QColor(200, 185, 160), QColor(150, 110, 80)}, 0, 0, {}, false},
+    {kGanymede, {QColor(120, 110, 100), QColor(180, 170, 160)}, 0, 0, {}, false},
+    {kCallisto, {QColor(70, 65, 55), QColor(140, 130, 115)}, 0, 0, {}, false},
+    {kRhea, {QColor(150, 150, 150), QColor(210, 210, 205)}, 0, 0, {}, false},
+    {kTitan, {QColor(190, 130, 50), QColor(220, 170, 90), true}, 0, 0, QColor(200, 130, 40), false},
+    {kJapetus, {QColor(40, 30, 25), QColor(215, 210, 200)}, 0, -60, {}, false},
+    {kTriton, {QColor(170, 150, 140), QColor(225, 210, 205)}, 0, 0, {}, false},
+    {kCharon, {QColor(120, 115, 110), QColor(185, 180, 175)}, 0, 0, {}, false},
 };
 
 constexpr int kWidth = 150, kHeight = 112;
 
 }  // namespace
+
+QString PictureName(int body) { return QString::fromLatin1(Bodies[body].pictureName).toLower(); }
 
 std::vector<BodyPicture> BodyPictures(const QString& surfaceDir) {
     const QDir dir(surfaceDir);
@@ -54,7 +56,8 @@ std::vector<BodyPicture> BodyPictures(const QString& surfaceDir) {
     for (const BodyLook& body : kBodies) {
         ++seed;
         QImage image = StarField(kWidth, kHeight, 14, seed);
-        const QImage surface = LoadSurface(dir.filePath(QString::fromLatin1(body.surface)), body.fallback, seed);
+        const BodyInfo& info = Bodies[body.body];
+        const QImage surface = LoadSurface(dir.filePath(QString::fromLatin1(info.surfaceMap)), body.fallback, seed);
         SphereView view;
         view.centreX = body.ring ? 92 : 96;
         view.centreY = body.ring ? 58 : 56;
@@ -65,7 +68,7 @@ std::vector<BodyPicture> BodyPictures(const QString& surfaceDir) {
         view.haze = body.haze;
         view.ring = body.ring ? &ring : nullptr;
         DrawSphere(image, surface, view);
-        result.push_back({QString::fromLatin1(body.name), image.convertToFormat(QImage::Format_RGB32)});
+        result.push_back({PictureName(body.body), image.convertToFormat(QImage::Format_RGB32)});
     }
     return result;
 }
@@ -91,8 +94,9 @@ QImage GradedSun(const QImage& map) {
 }
 
 std::vector<QImage> SunFrames(const QString& surfaceDir) {
-    const QImage surface = GradedSun(LoadSurface(QDir(surfaceDir).filePath("sun.png"),
-                                                 {QColor(235, 215, 170), QColor(255, 250, 235)}, 7));
+    const QImage surface =
+        GradedSun(LoadSurface(QDir(surfaceDir).filePath(QString::fromLatin1(Bodies[kSun].surfaceMap)),
+                              {QColor(235, 215, 170), QColor(255, 250, 235)}, 7));
     std::vector<QImage> frames;
     constexpr int kFrames = 15;
     for (int f = 0; f < kFrames; ++f) {

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "model/body_table.h"
 #include "tools/pictures/artwork.h"
 #include "tools/pictures/gif_writer.h"
 
@@ -48,10 +49,11 @@ int main(int argc, char* argv[]) {
     ok &= Save(pictures::GlobeEmblem(), out, "credit_engine.png", written);
     ok &= Save(pictures::WindowIcon(), out, "icon.png", written);
     QString why;
-    if (pictures::WriteAnimatedGif(out.filePath("sun.gif"), pictures::SunFrames(surfaces), 100, &why)) {
-        written << "sun.gif";
+    const QString sun = pictures::PictureName(kSun) + ".gif";
+    if (pictures::WriteAnimatedGif(out.filePath(sun), pictures::SunFrames(surfaces), 100, &why)) {
+        written << sun;
     } else {
-        std::fprintf(stderr, "picture_builder: sun.gif: %s\n", qPrintable(why));
+        std::fprintf(stderr, "picture_builder: %s: %s\n", qPrintable(sun), qPrintable(why));
         ok = false;
     }
     if (!ok) return 1;

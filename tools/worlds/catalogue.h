@@ -15,11 +15,6 @@ namespace worlds {
 // (and Saturn's ring) clear of its planet even at the largest scale.
 inline constexpr double kUnitRadius = 1300.0;
 
-// The orbit plane and the Sun's place, where the lights and camera start.
-inline constexpr double kPlaneHeight = 1000000.0;
-inline constexpr double kSunX = 1024.0;
-inline constexpr double kSunY = 768.0;
-
 // The Sun's disc as the engine draws it, at scale 1 (the program scales it
 // with the large Sun object, 0.375 at the default scale).
 inline constexpr double kSunLookRadius = 3150.0;
@@ -39,9 +34,11 @@ struct Palette {
     bool banded;  // gas giants: latitude bands; rocky bodies: blotches
 };
 
+// A body as the worlds hold it; its names, size and orbit come from the
+// program's body table.
 struct BodySpec {
     const char* name;        // handle name in the world
-    int body;                // body index 0..19 (size factor from the body table)
+    int body;                // body index 0..19
     const char* sourceMap;   // file in the planet-map folder
     Palette palette;
     double clearance;        // multiple of the rendered radius; 0: none
@@ -64,6 +61,7 @@ double SphereRadius(int body);
 
 // Where the body stands in the world file: on its orbit at the default
 // distance scale, so that a viewer of the raw file sees a plausible system.
+// The Sun, the lights and the camera start where the program puts them.
 struct Place {
     double x, y, z;
 };

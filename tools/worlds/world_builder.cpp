@@ -10,6 +10,7 @@
 
 #include "engine/world_names.h"
 #include "model/body_table.h"
+#include "model/start_values.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -59,10 +60,11 @@ public:
         lines << RingLine(plan);
         lines << SunLine(plan);
         // The lights shine from wherever the program puts the Sun.
+        const Place sun = StartPlace(kSun);
         for (const char* light : world::kLightNames)
-            lines << QStringLiteral("light %1%2 follow bigsun").arg(light, At({kSunX, kSunY, kPlaneHeight}));
+            lines << QStringLiteral("light %1%2 follow %3").arg(light, At(sun), ::Bodies[kSun].handleName);
         lines << QStringLiteral("camera %1%2 zoom 90")
-                     .arg(world::kCameraName, At({kSunX, kSunY, kPlaneHeight + 10000}));
+                     .arg(world::kCameraName, At({sun.x, sun.y, sun.z + start::kCameraAltitude}));
         // The made-up field stands in wherever the real sky cannot be read.
         lines << QStringLiteral("stars %1 %2").arg(plan.stars).arg(1977);
         if (const QString sky = SkyLine(plan); !sky.isEmpty()) lines << sky;
@@ -118,8 +120,8 @@ private:
         bool fromSource = false;
         const QImage map = RingMap(source_, plan.ringWidth, &fromSource);
         const QString texture = Save(map, QStringLiteral("satring") + plan.suffix, "saturn_rings_radial.png", fromSource);
-        const double r = SphereRadius(7);  // Saturn
-        Place at = StartPlace(7);
+        const double r = SphereRadius(kSaturn);
+        Place at = StartPlace(kSaturn);
         at.z -= 50;  // the program keeps the ring just below the orbit plane
         return QStringLiteral("object %1 ring inner %2 outer %3 segments %4 texture %5%6")
             .arg(world::kSaturnRing, Num(r * kRingInner), Num(r * kRingOuter))
@@ -132,7 +134,8 @@ private:
     // the default scale) its disc spans a fifth of a wide picture's
     // height; from the planets it is a small bright disc.
     QString SunLine(const WorldPlan& plan) {
-        QString line = QStringLiteral("sun follow bigsun radius %1 glow 5 color 1 0.98 0.92").arg(Num(kSunLookRadius));
+        QString line = QStringLiteral("sun follow %1 radius %2 glow 5 color 1 0.98 0.92")
+                           .arg(::Bodies[kSun].handleName, Num(kSunLookRadius));
         bool fromSource = false;
         const QImage corona = CoronaMap(source_, plan.coronaSide, &fromSource);
         if (fromSource) line += QStringLiteral(" texture ") + Save(corona, QStringLiteral("corona") + plan.suffix,

@@ -10,6 +10,8 @@
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "model/body_table.h"
+#include "model/scales.h"
+#include "model/start_values.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr double kScale = 75 * 0.005;  // the program's default object scale
+constexpr double kScale = scales::ObjectScaleOf(start::kModelScale);  // the program's default object scale
 
 std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
 
@@ -41,7 +43,7 @@ void SetUpBodies() {
         STATE_object_set_physics_rotation(Object(cloud.name), 1, -0.1, 0.1, 2);
     }
     STATE_object_set_scale(Object(world::kSaturnRing), scale);
-    STATE_object_disable(Object("bigsun"));
+    STATE_object_disable(Object(Bodies[kSun].handleName));
 }
 
 // The body and its companions alone, lit by the Sun, the camera on its day
@@ -71,7 +73,7 @@ void Show(const worlds::BodySpec& body) {
     }
 
     const worlds::Place at = worlds::StartPlace(body.body);
-    const double sunward = std::atan2(worlds::kSunY - at.y, worlds::kSunX - at.x);
+    const double sunward = std::atan2(start::kSunY - at.y, start::kSunX - at.x);
     const double distance = worlds::SphereRadius(body.body) * kScale * (body.body == kSun ? 4 : 3.2);
     const double angle = sunward + 0.9;  // 50 degrees off the Sun's direction
     const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
