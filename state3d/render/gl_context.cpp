@@ -39,8 +39,8 @@ EarlyContext& Early() {
 
 void StartEarlyContext() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    // Before any context: asking whether contexts may be made on threads
-    // already makes one, and the driver's thread count is fixed with it.
+    // Before anything starts the driver: asking whether contexts may be
+    // made on other threads makes one.
     ChooseDrawingThreads();
     if (!QOpenGLContext::supportsThreadedOpenGL()) return;
     QThread* gui = QThread::currentThread();

@@ -16,15 +16,12 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -443,6 +440,43 @@ TEST_F(RenderGlTest, AMissingTextureIsDrawnPlainGreyWithAWarningInTheLog) {
     EXPECT_NE(log.str().find("no-such-map.png"), std::string::npos) << log.str();
 }
 
+// The maps are decoded side by side, yet which of them fit the world's
+// budget of pixels is decided in the order the world names them, as one by
+// one: a map that cannot be decoded takes nothing of it, so the one after it
+// still fits, and the first that would go beyond it is refused.
+TEST_F(RenderGlTest, MapsBeyondTheWorldsBudgetAreRefusedInTheWorldsOrder) {
+    fs::create_directory("maps");
+    QImage big(4096, 4096, QImage::Format_RGB32);  // a third of the 50.3 million pixels a world may have
+    big.fill(QColor(40, 120, 40));
+    ASSERT_TRUE(big.save("maps/a.png"));
+    for (const char* copy : {"maps/c.png", "maps/d.png", "maps/e.png"}) fs::copy_file("maps/a.png", copy);
+    // b.png keeps a.png's header (4096 x 4096) but not its pixels.
+    std::string bytes;
+    {
+        std::ifstream in("maps/a.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 200u);
+    for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    std::ofstream("maps/b.png", std::ios::binary) << bytes;
+    std::ofstream world("budget.wld");
+    world << "state3d-world 1\n";
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        world << "object " << name << " sphere radius 100 segments 8 texture " << name << ".png at 0 0 0\n";
+    world << "camera camera at 0 -300 0\n";
+    world.close();
+    ASSERT_EQ(STATE_engine_load_world("budget.wld", "", "maps", 0), 0);
+    std::ifstream in("error.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    EXPECT_EQ(text.find("a.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("b.png cannot be decoded"), std::string::npos) << text;
+    for (const char* fits : {"c.png", "d.png"})
+        EXPECT_EQ(text.find(fits), std::string::npos) << fits << " fits, as b.png took nothing\n" << text;
+    EXPECT_NE(text.find("e.png (4096 x 4096 pixels) would take the world's maps beyond"), std::string::npos) << text;
+}
+
 TEST_F(RenderGlTest, AFrameIsDrawnAtTheSetResolutionWhateverTheWindowSize) {
     LoadLightWorld();
     for (const auto& [w, h] : {std::pair{200, 100}, {640, 480}}) {
@@ -520,19 +554,11 @@ TEST_P(ShowWaysTest, ThreeFramesDrawnInOneEventEachReachTheScreenOneAfterAnother
 // What reaches the screen is the frame as drawn: the right way up, its
 // colours in their places, and stretched over the window.
 TEST_P(ShowWaysTest, TheScreenShowsTheFrameAsDrawnStretchedOverTheWindow) {
-    // Tests running at the same time share the display, and their windows
-    // come up at its top left corner: this one keeps clear of them, in the
-    // bottom right corner, which only one such test at a time may use.
-    const int lock = open("/tmp/state3d-render-test-screen.lock", O_RDWR | O_CREAT, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int fd;
-        ~Unlock() { close(fd); }
-    } unlock{lock};
-    window_->setPosition(QGuiApplication::primaryScreen()->geometry().bottomRight() -
-                         QPoint(window_->width(), window_->height()));
-    Pump(50);
+    // On the display the tests share, another test's window may come up
+    // over this one at any moment; this test runs on one of its own
+    // (tests/support/own_display.sh).
+    if (qEnvironmentVariable("KRETSORA_OWN_DISPLAY") != QLatin1String("1"))
+        GTEST_SKIP() << "reads the screen: run on a display of its own";
     LoadLightWorld();
     STATE_engine_set_resolution(160, 120, 16);
     // Red Mars below the middle of the picture: upside down it would be
