@@ -4,9 +4,12 @@
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
+#include "info/pictures.h"
 #include "toolkit/qt_swedish.h"
 
 int main(int argc, char* argv[]) {
+    // Decoded while the GUI application starts and the window is built.
+    StartDecodingPictures();
     QApplication application(argc, argv);
     // One look on every desktop: the layout's pixel places are made for it.
     QApplication::setStyle(QStringLiteral("Fusion"));

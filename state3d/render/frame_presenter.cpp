@@ -85,6 +85,14 @@ FramePresenter::FramePresenter(GlContext& context) : context_(context), pool_(kP
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { ScheduleOnGuiThread(); });
+    // While frames are being drawn by the renderer's threads, the GUI thread
+    // looks every millisecond whether they are finished.
+    collect_.setSingleShot(true);
+    collect_.setTimerType(Qt::PreciseTimer);
+    collect_.setInterval(1);
+    connect(&collect_, &QTimer::timeout, this, [this] {
+        if (context_.MakeCurrent(DrawSurface())) Collect(false);
+    });
 }
 
 FramePresenter::~FramePresenter() {
@@ -119,14 +127,22 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     // Frames drawn for the window that went are let go of, not counted
     // as dropped: they were never this window's.
     if (context_.MakeCurrent()) {
+        for (const Waiting& w : drawn_) context_.Gl()->glDeleteSync(w.drawn);
+        drawn_.clear();
         const std::lock_guard<std::mutex> held(lock_);
-        for (const Waiting& w : waiting_) context_.Gl()->glDeleteSync(w.drawn);
+        for (const Waiting& w : waiting_)
+            if (w.drawn) context_.Gl()->glDeleteSync(w.drawn);
         waiting_.clear();
     }
     pacer_.Reset();
     QWindow* parent = WindowWithId(windowId);
     if (!parent) return nullptr;
 
+    {
+        // Not on screen until it says so (as it may while it is shown, below).
+        const std::lock_guard<std::mutex> held(lock_);
+        exposed_ = false;
+    }
     auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { LetGoOfWindow(); });
     if (glShows_) {
         window->setSurfaceType(QSurface::OpenGLSurface);
@@ -142,13 +158,16 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     window->create();
     window->show();
     window->lower();
+    // Sent to the X server now, not when the GUI thread next returns to its
+    // event loop after the frames of this timer event: the first of them
+    // can then go on screen as soon as it is ready.
+    QGuiApplication::sync();
     window_ = window;
     parent_ = parent;
     parentId_ = windowId;
     {
         const std::lock_guard<std::mutex> held(lock_);
         windowSize_ = window->size() * window->devicePixelRatio();
-        exposed_ = false;
         threadWindow_ = window;
         threadWindowId_ = static_cast<std::uintptr_t>(window->winId());
     }
@@ -213,25 +232,34 @@ void FramePresenter::Dropped() {
 }
 
 void FramePresenter::DropOldest() {
-    context_.Gl()->glDeleteSync(waiting_.front().drawn);
+    Waiting& oldest = waiting_.front();
+    if (oldest.drawn) context_.Gl()->glDeleteSync(oldest.drawn);
+    if (!oldest.pixels.empty()) spare_.push_back(std::move(oldest.pixels));
     waiting_.pop_front();
     Dropped();
 }
 
 GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
     int free = -1;
-    {
-        // A buffer that is neither waiting, nor being read, nor the last one
-        // drawn; when all are taken the oldest waiting frame gives way.
-        const std::lock_guard<std::mutex> held(lock_);
-        for (int i = 0; i < kPoolSize && free < 0; ++i) {
-            const bool waits = std::any_of(waiting_.begin(), waiting_.end(), [i](const Waiting& w) { return w.buffer == i; });
-            if (i != lastDrawn_ && i != readying_ && !waits) free = i;
+    for (int attempt = 0; attempt < 2 && free < 0; ++attempt) {
+        {
+            // A buffer that is neither drawn and not yet read back, nor
+            // waiting, nor being read, nor the last one drawn.
+            const std::lock_guard<std::mutex> held(lock_);
+            const auto holds = [](const std::deque<Waiting>& frames, int i) {
+                return std::any_of(frames.begin(), frames.end(), [i](const Waiting& w) { return w.buffer == i; });
+            };
+            for (int i = 0; i < kPoolSize && free < 0; ++i)
+                if (i != lastDrawn_ && i != readying_ && !holds(waiting_, i) && !holds(drawn_, i)) free = i;
+            // When all are taken the oldest frame waiting to be shown by
+            // OpenGL gives way.
+            if (free < 0 && drawn_.empty() && !waiting_.empty() && waiting_.front().buffer >= 0) {
+                free = waiting_.front().buffer;
+                DropOldest();
+            }
         }
-        if (free < 0 && !waiting_.empty()) {
-            free = waiting_.front().buffer;
-            DropOldest();
-        }
+        // Or the oldest frame still being drawn is waited for and read back.
+        if (free < 0 && !drawn_.empty()) Collect(true);
     }
     if (free < 0) free = lastDrawn_;  // cannot happen with a pool of four
     Buffer& buffer = pool_[free];
@@ -246,11 +274,17 @@ GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
 void FramePresenter::Queue() {
     if (drawing_ < 0) return;
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    // The frame is drawn by the renderer's own threads later; whoever shows
-    // it waits for this fence first. The flush lets other contexts see it.
-    const GLsync drawn = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // The frame is drawn by the renderer's own threads later; the fence says
+    // when it is finished. The flush starts the drawing (and lets another
+    // context see the fence).
+    Waiting frame;
+    frame.buffer = drawing_;
+    frame.drawn = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    frame.arrived = NowMs();
+    frame.size = pool_[drawing_].size;
     gl.glFlush();
-    const double now = NowMs();
+    lastDrawn_ = drawing_;
+    drawing_ = -1;
     if (threadFailed_) {
         // The thread could not show frames here: the GUI thread does.
         StopThread();
@@ -259,14 +293,70 @@ void FramePresenter::Queue() {
     }
     {
         const std::lock_guard<std::mutex> held(lock_);
-        lastDrawn_ = drawing_;
-        waiting_.push_back({drawing_, drawn, now});
-        drawing_ = -1;
-        while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
-        pacer_.Arrived(now);
+        pacer_.Arrived(frame.arrived);
     }
-    wake_.notify_all();
-    if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
+    if (glShows_) {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            Enqueue(std::move(frame));
+        }
+        wake_.notify_all();
+        if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
+        return;
+    }
+    drawn_.push_back(std::move(frame));
+    Collect(false);
+}
+
+void FramePresenter::Enqueue(Waiting frame) {
+    waiting_.push_back(std::move(frame));
+    while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
+}
+
+void FramePresenter::Collect(bool wait) {
+    QOpenGLExtraFunctions& gl = *context_.Gl();
+    bool any = false;
+    while (!drawn_.empty()) {
+        Waiting& frame = drawn_.front();
+        {
+            const stats::Timed timed(stats::Work::Render);
+            const GLenum state = gl.glClientWaitSync(frame.drawn, 0, wait ? 1'000'000'000 : 0);
+            if (state == GL_TIMEOUT_EXPIRED) break;
+        }
+        wait = false;
+        gl.glDeleteSync(frame.drawn);
+        frame.drawn = nullptr;
+        {
+            const stats::Timed timed(stats::Work::Present);
+            const Buffer& buffer = pool_[frame.buffer];
+            {
+                const std::lock_guard<std::mutex> held(lock_);
+                if (!spare_.empty()) {
+                    frame.pixels = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            frame.pixels.resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
+            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            // In the buffer's own byte order: a plain copy for a software
+            // renderer, where any other order costs a conversion per pixel.
+            gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            frame.pixels.data());
+        }
+        frame.buffer = -1;  // the buffer is free for the next frame
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            Enqueue(std::move(frame));
+        }
+        drawn_.pop_front();
+        any = true;
+    }
+    if (any) {
+        wake_.notify_all();
+        if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
+    }
+    if (!drawn_.empty()) collect_.start();
 }
 
 void FramePresenter::ShownAt(double ms, double arrived) {
@@ -285,36 +375,15 @@ bool FramePresenter::WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn) {
     return result != GL_WAIT_FAILED;
 }
 
-void FramePresenter::ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer) {
-    readBack_.resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
-    readBackSize_ = buffer.size;
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    if (readFramebuffer != buffer.framebuffer)
-        gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // In the buffer's own byte order: a plain copy for a software renderer,
-    // where any other order costs a conversion of every pixel.
-    gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
-}
-
-// The frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit
-// xRGB, rows top-down), stretched smoothly to its size, so that edges and
-// stars do not turn into blocks; the painter turns the bytes round as it
-// reads them.
-void FramePresenter::ScaleInto(QImage& image) {
-    const QImage frame(reinterpret_cast<const uchar*>(readBack_.data()), readBackSize_.width(), readBackSize_.height(),
-                       readBackSize_.width() * 4, QImage::Format_RGBA8888);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.save();
-    // OpenGL's rows run bottom-up: the picture is painted upside down.
-    painter.translate(0, image.height());
-    painter.scale(1, -1);
-    painter.drawImage(image.rect(), frame);
-    painter.restore();
-    if (stats::MarkFrames())
+// A frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit xRGB,
+// rows top-down), stretched with a bilinear filter to its size, so that
+// edges and stars do not turn into blocks.
+void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch) {
+    stretch.Stretch(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.size, image);
+    if (stats::MarkFrames()) {
+        QPainter painter(&image);
         ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
+    }
 }
 
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,
@@ -353,9 +422,11 @@ void FramePresenter::StartThread() {
     // An offscreen surface must be made on the GUI thread; the thread's own
     // context, which shares the engine's buffers, is made on the thread.
     const QSurfaceFormat format = context_.Context()->format();
-    threadSurface_ = std::make_unique<QOffscreenSurface>();
-    threadSurface_->setFormat(format);
-    threadSurface_->create();
+    if (show_ == Show::OpenGL) {
+        threadSurface_ = std::make_unique<QOffscreenSurface>();
+        threadSurface_->setFormat(format);
+        threadSurface_->create();
+    }
     stop_ = redraw_ = false;
     threadFailed_ = false;
     threadRunning_ = true;
@@ -379,25 +450,37 @@ void FramePresenter::StopThread() {
 void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
     pthread_setname_np(pthread_self(), "state3d-present");
     RaiseThisThreadsPriority();
-    QOpenGLContext context;
-    context.setShareContext(context_.Context());
-    context.setFormat(format);
+    const bool openGl = show_ == Show::OpenGL;
     const auto finish = [this] {
         const std::lock_guard<std::mutex> held(lock_);
         threadRunning_ = false;
         threadOpenWindow_ = 0;
         wake_.notify_all();
     };
-    if (!context.create() || !context.makeCurrent(threadSurface_.get())) {
+    // OpenGL only where OpenGL shows the frames; the software renderer's
+    // frames come read back.
+    std::unique_ptr<QOpenGLContext> context;
+    QOpenGLExtraFunctions* gl = nullptr;
+    GLuint readFramebuffer = 0;
+    if (openGl) {
+        context = std::make_unique<QOpenGLContext>();
+        context->setShareContext(context_.Context());
+        context->setFormat(format);
+        if (!context->create() || !context->makeCurrent(threadSurface_.get())) {
+            threadFailed_ = true;
+            finish();
+            return;
+        }
+        gl = context->extraFunctions();
+        gl->glGenFramebuffers(1, &readFramebuffer);
+        stats::Made(stats::GlKind::Framebuffer);
+    }
+    X11Picture x11;
+    if (!openGl && !x11.Connect(display)) {
         threadFailed_ = true;
         finish();
         return;
     }
-    QOpenGLExtraFunctions& gl = *context.extraFunctions();
-    GLuint readFramebuffer = 0;
-    gl.glGenFramebuffers(1, &readFramebuffer);
-    stats::Made(stats::GlKind::Framebuffer);
-    X11Picture x11;
     QWindow* window = nullptr;  // the window the thread shows frames in, and its id
     std::uintptr_t windowId = 0;
 
@@ -412,8 +495,8 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             windowId = threadWindowId_;
             held.unlock();
             x11.Close();
-            context.makeCurrent(threadSurface_.get());
-            const bool opened = windowId == 0 || show_ != Show::X11 || x11.Open(display, windowId);
+            if (openGl) context->makeCurrent(threadSurface_.get());
+            const bool opened = windowId == 0 || openGl || x11.Open(windowId);
             held.lock();
             threadOpenWindow_ = opened ? windowId : 0;
             wake_.notify_all();
@@ -426,35 +509,33 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         if (waiting_.empty()) {
             redraw_ = false;
             held.unlock();
-            if (show_ == Show::X11) x11.ShowAgain();
+            if (!openGl) x11.ShowAgain();
             held.lock();
             continue;
         }
         // Make the oldest frame ready now, so that at its slot only the
         // last step is left.
-        const Waiting next = waiting_.front();
+        Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         readying_ = next.buffer;
-        const Buffer buffer = pool_[next.buffer];
         const QSize area = windowSize_;
         held.unlock();
-        WaitDrawn(gl, next.drawn);
         bool ready = false;
-        {
+        if (openGl) {
+            WaitDrawn(*gl, next.drawn);
             const stats::Timed timed(stats::Work::Present);
-            if (show_ == Show::X11) {
-                ReadBack(gl, readFramebuffer, buffer);
-                if (QImage* canvas = x11.Canvas(area)) {
-                    ScaleInto(*canvas);
-                    ready = true;
-                }
-            } else if (context.makeCurrent(window)) {
-                Blit(gl, readFramebuffer, buffer, context.defaultFramebufferObject(), area);
+            if (context->makeCurrent(window)) {
+                Blit(*gl, readFramebuffer, pool_[next.buffer], context->defaultFramebufferObject(), area);
                 ready = true;
             }
+        } else if (QImage* canvas = x11.Canvas(area)) {
+            const stats::Timed timed(stats::Work::Present);
+            ScaleInto(next, *canvas, threadStretch_);
+            ready = true;
         }
         held.lock();
         readying_ = -1;
+        if (!next.pixels.empty()) spare_.push_back(std::move(next.pixels));
         redraw_ = false;  // the frame about to be shown covers everything
         // Its slot; a frame arriving meanwhile only joins the queue.
         while (!stop_ && !windowChanged()) {
@@ -469,9 +550,9 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         bool visible = exposed_;
         while (!visible && !stop_ && !windowChanged()) {
             held.unlock();
-            visible = show_ == Show::X11 && x11.Viewable();
+            visible = !openGl && x11.Viewable();
             held.lock();
-            if (!visible && !exposed_) wake_.wait_for(held, std::chrono::milliseconds(10));
+            if (!visible && !exposed_) wake_.wait_for(held, std::chrono::milliseconds(2));
             visible = visible || exposed_;
         }
         if (stop_) break;
@@ -480,11 +561,11 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         bool shown = false;
         if (ready && visible) {
             const stats::Timed timed(stats::Work::Present);
-            if (show_ == Show::X11) {
-                shown = x11.Show();
-            } else {
-                context.swapBuffers(window);
+            if (openGl) {
+                context->swapBuffers(window);
                 shown = true;
+            } else {
+                shown = x11.Show();
             }
         }
         const double at = NowMs();
@@ -496,10 +577,12 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
     }
     held.unlock();
     x11.Close();
-    context.makeCurrent(threadSurface_.get());
-    gl.glDeleteFramebuffers(1, &readFramebuffer);
-    stats::Freed(stats::GlKind::Framebuffer);
-    context.doneCurrent();
+    if (openGl) {
+        context->makeCurrent(threadSurface_.get());
+        gl->glDeleteFramebuffers(1, &readFramebuffer);
+        stats::Freed(stats::GlKind::Framebuffer);
+        context->doneCurrent();
+    }
     finish();
 }
 
@@ -526,39 +609,39 @@ void FramePresenter::PresentOnGuiThread() {
     if (!window_ || !context_.MakeCurrent(DrawSurface())) return;
     QOpenGLExtraFunctions& gl = *context_.Gl();
     std::unique_lock<std::mutex> held(lock_);
-    const Waiting next = waiting_.front();
+    Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
-    const Buffer buffer = pool_[next.buffer];
     const QSize area = windowSize_;
     held.unlock();
-    WaitDrawn(gl, next.drawn);
-    {
+    if (glShows_) {
+        WaitDrawn(gl, next.drawn);
         const stats::Timed timed(stats::Work::Present);
-        if (glShows_) {
-            Blit(gl, buffer.framebuffer, buffer, context_.Context()->defaultFramebufferObject(), area);
-            context_.Context()->swapBuffers(window_);
-        } else {
-            ReadBack(gl, buffer.framebuffer, buffer);
-            const QRect all(QPoint(0, 0), window_->size());
-            if (canvas_.size() != all.size()) canvas_ = QImage(all.size(), QImage::Format_RGB32);
-            ScaleInto(canvas_);
-            if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
-            backingStore_->beginPaint(all);
-            {
-                QPainter painter(backingStore_->paintDevice());
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(0, 0, canvas_);
-            }
-            backingStore_->endPaint();
-            backingStore_->flush(all);
+        const Buffer& buffer = pool_[next.buffer];
+        Blit(gl, buffer.framebuffer, buffer, context_.Context()->defaultFramebufferObject(), area);
+        context_.Context()->swapBuffers(window_);
+    } else {
+        const stats::Timed timed(stats::Work::Present);
+        const QRect all(QPoint(0, 0), window_->size());
+        if (canvas_.size() != all.size()) canvas_ = QImage(all.size(), QImage::Format_RGB32);
+        ScaleInto(next, canvas_, guiStretch_);
+        if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
+        backingStore_->beginPaint(all);
+        {
+            QPainter painter(backingStore_->paintDevice());
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, canvas_);
         }
+        backingStore_->endPaint();
+        backingStore_->flush(all);
     }
     const double at = NowMs();
     held.lock();
+    if (!next.pixels.empty()) spare_.push_back(std::move(next.pixels));
     ShownAt(at, next.arrived);
 }
 
 void FramePresenter::PresentDue() {
+    if (!drawn_.empty()) Collect(false);  // the engine's context is current
     if (show_ == Show::OnGuiThread) ScheduleOnGuiThread();
 }
 
@@ -596,12 +679,17 @@ void FramePresenter::Release() {
     StopThread();
     started_ = false;
     timer_.stop();
+    collect_.stop();
     if (context_.Context() && context_.MakeCurrent()) {
         QOpenGLExtraFunctions& gl = *context_.Gl();
+        for (const Waiting& w : drawn_) gl.glDeleteSync(w.drawn);
+        drawn_.clear();
         {
             const std::lock_guard<std::mutex> held(lock_);
-            for (const Waiting& w : waiting_) gl.glDeleteSync(w.drawn);
+            for (const Waiting& w : waiting_)
+                if (w.drawn) gl.glDeleteSync(w.drawn);
             waiting_.clear();
+            spare_.clear();
         }
         for (Buffer& buffer : pool_) {
             stats::Freed(stats::GlKind::Framebuffer, buffer.framebuffer ? 1 : 0);

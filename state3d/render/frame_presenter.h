@@ -6,21 +6,26 @@
 // thread of the presenter's own takes the frames from the queue and shows
 // them one by one on the steady clock of FramePacer, which keeps one frame
 // in hand, so that neither the bursts nor a late timer event reach the
-// screen. Right after showing a frame the thread makes the next one ready
-// (waits until it is drawn, reads it back and scales it to the window), so
-// that at its slot only the last cheap step is left.
+// screen. Right after showing a frame the thread makes the next one ready,
+// so that at its slot only the last cheap step is left.
 //
 // A frame is shown in the picture window, a native child window at the
 // bottom of the main window's stacking order, so the program's panels stay
 // visible above it. With a software renderer, whose own scaling and buffer
-// swap cost most of a frame, the frame is read back, scaled and put into
-// the window through the X server's shared memory (X11Picture); with a
-// graphics card OpenGL scales the frame and swaps the window's buffers.
-// Where neither can be done from a thread (no X display, a driver without
-// threaded OpenGL), the same clock runs on the GUI thread, from a timer.
+// swap cost most of a frame, the GUI thread reads each frame back as soon
+// as the renderer has finished it (it never waits for one: a fence says
+// when), and the presenter's thread, without OpenGL, stretches the pixels to
+// the window and puts them on screen through the X server's shared memory
+// (X11Picture). A software renderer's contexts must not work on each other's
+// buffers from two threads at once: it can then stall for good. With a
+// graphics card the thread has an OpenGL context of its own, sharing the
+// buffers, that scales the frame and swaps the window's buffers. Where
+// neither can be done from a thread (no X display, a driver without threaded
+// OpenGL), the same clock runs on the GUI thread, from a timer.
 #pragma once
 
 #include "state3d/render/frame_pacer.h"
+#include "state3d/render/frame_stretch.h"
 #include "state3d/render/gl_context.h"
 #include "state3d/render/x11_picture.h"
 
@@ -88,8 +93,9 @@ public:
     GLuint NextTarget(QSize size, GLuint depth);
     // The frame drawn into the last NextTarget() waits for its turn.
     void Queue();
-    // On the GUI thread's clock: shows the oldest waiting frame if its time
-    // has come. With the presenter's own thread there is nothing to do.
+    // Reads back the frames the renderer has finished and, on the GUI
+    // thread's clock, shows the oldest waiting frame if its time has come.
+    // The engine's context must be current.
     void PresentDue();
 
     // The last drawn frame as RGBA rows from the top; empty when none.
@@ -108,9 +114,11 @@ private:
         QSize size;
     };
     struct Waiting {
-        int buffer;
-        GLsync drawn;     // signalled once the frame is drawn
-        double arrived;   // ms of the steady clock
+        int buffer = -1;          // its frame buffer, while OpenGL is to show it
+        GLsync drawn = nullptr;   // signalled once the frame is drawn
+        double arrived = 0;       // when it was drawn, ms of the steady clock
+        std::vector<std::uint32_t> pixels;  // once read back: RGBA rows bottom-up
+        QSize size;
     };
     enum class Show { OnGuiThread, X11, OpenGL };
     static constexpr int kPoolSize = 4;
@@ -121,6 +129,10 @@ private:
     void StopThread();
     void ThreadMain(std::string display, QSurfaceFormat format);
     void LetGoOfWindow();
+    // The frames the renderer has finished, read back in the order drawn;
+    // with `wait`, the oldest is waited for. GUI thread, context current.
+    void Collect(bool wait);
+    void Enqueue(Waiting frame);  // with lock_ held
     void Exposed(bool exposed);
     void DropOldest();  // with lock_ held
     void Dropped();     // with lock_ held
@@ -130,8 +142,7 @@ private:
 
     // Making a frame ready and showing it, on whichever thread shows.
     bool WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn);
-    void ReadBack(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer);
-    void ScaleInto(QImage& image);
+    void ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch);
     void Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target, QSize area);
     void ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const;
 
@@ -149,10 +160,8 @@ private:
     bool glShows_ = false;  // OpenGL scales the frame into the window (else it is read back and painted)
     std::vector<Buffer> pool_;
     int drawing_ = -1, lastDrawn_ = -1;
-    // The frame read back (RGBA, rows bottom-up), on whichever thread shows.
-    std::vector<std::uint32_t> readBack_;
-    QSize readBackSize_;
     QImage canvas_;  // the GUI thread's stretched frame
+    FrameStretch guiStretch_, threadStretch_;  // each thread's own
 
     // Shared with the presenter's thread, under lock_.
     mutable std::mutex lock_;
@@ -176,6 +185,9 @@ private:
     // On the GUI thread only.
     std::unique_ptr<QBackingStore> backingStore_;
     QTimer timer_;
+    std::deque<Waiting> drawn_;  // drawn, to be read back once finished
+    QTimer collect_;
+    std::vector<std::vector<std::uint32_t>> spare_;  // pixels to read back into again (under lock_)
 };
 
 }  // namespace state3d::render

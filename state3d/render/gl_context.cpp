@@ -38,9 +38,11 @@ EarlyContext& Early() {
 }
 
 void StartEarlyContext() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QOpenGLContext::supportsThreadedOpenGL())
-        return;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    // Before anything starts the driver: asking whether contexts may be
+    // made on other threads makes one.
     ChooseDrawingThreads();
+    if (!QOpenGLContext::supportsThreadedOpenGL()) return;
     QThread* gui = QThread::currentThread();
     Early().maker = std::thread([gui] {
         auto context = std::make_unique<QOpenGLContext>();

@@ -66,8 +66,11 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
         log += "OpenGL is not available: the world cannot be drawn\n";
         return;
     }
+    // The maps are decoded on threads of their own while the shaders are
+    // compiled and the meshes made.
+    MapReader maps(scene, textureFolder);
     if (!EnsureReady(log)) return;
-    world_.Prepare(*context_.Gl(), scene, textureFolder, log);
+    world_.Prepare(*context_.Gl(), scene, maps, log);
     stats::Mark(stats::Moment::WorldUploaded);
     prepared_ = true;
     detailDirty_ = true;

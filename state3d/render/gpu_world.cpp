@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 
 namespace state3d::render {
 
@@ -75,16 +76,60 @@ void Delete(QOpenGLExtraFunctions& gl, GpuMesh& mesh) {
     mesh = {};
 }
 
-GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
+// The smaller levels of a map down to 1 x 1, each pixel the mean of the two
+// by two above it (of what there is at an odd edge), as OpenGL would make
+// them. Made here rather than by OpenGL: a software renderer builds its
+// mipmapping code at the first map, a tenth of a second of the start, and
+// here the levels are made on the threads that decode the maps.
+std::vector<QImage> MipLevels(QImage top) {
+    std::vector<QImage> levels;
+    levels.push_back(std::move(top));
+    while (levels.back().width() > 1 || levels.back().height() > 1) {
+        const QImage& above = levels.back();
+        const int w = std::max(above.width() / 2, 1), h = std::max(above.height() / 2, 1);
+        QImage level(w, h, QImage::Format_RGBA8888);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, above.height() - 1), y1 = std::min(2 * y + 1, above.height() - 1);
+            const uchar* row0 = above.constScanLine(y0);
+            const uchar* row1 = above.constScanLine(y1);
+            uchar* out = level.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, above.width() - 1) * 4, x1 = std::min(2 * x + 1, above.width() - 1) * 4;
+                for (int c = 0; c < 4; ++c)
+                    out[x * 4 + c] = static_cast<uchar>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+            }
+        }
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+GLuint MakeTexture(QOpenGLExtraFunctions& gl, const std::vector<QImage>& levels) {
     GLuint id = 0;
     gl.glGenTextures(1, &id);
     stats::Made(GlKind::Texture);
     gl.glBindTexture(GL_TEXTURE_2D, id);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of the image is texture row v = 0: the map's top, the north pole.
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba.constBits());
-    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    // Where it can be had, the storage of every level at once, then the
+    // levels into it: a good deal quicker for a software renderer.
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    const bool storage = context->format().version() >= qMakePair(4, 2) ||
+                         context->hasExtension("GL_ARB_texture_storage");
+    if (storage)
+        gl.glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size()), GL_RGBA8, levels.front().width(),
+                          levels.front().height());
+    else
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const QImage& rgba = levels[level];
+        if (storage)
+            gl.glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, rgba.width(), rgba.height(), GL_RGBA,
+                               GL_UNSIGNED_BYTE, rgba.constBits());
+        else
+            gl.glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, rgba.width(), rgba.height(), 0,
+                            GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+    }
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Longitude wraps round; latitude stops at the poles.
@@ -92,6 +137,8 @@ GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) {
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;
 }
+
+GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) { return MakeTexture(gl, MipLevels(rgba)); }
 
 GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
     static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -135,19 +182,16 @@ QImage ProceduralCorona() {
 
 }  // namespace
 
-void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder,
-                          std::string& log) {
+void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::string& log) {
     if (sun.follows == 0) return;
     sunQuad_ = UploadQuad(gl);
-    QImage picture;
-    if (!sun.texture.empty()) {
-        TextureRead read = ReadTexture(folder, sun.texture, textureBudget_);
-        picture = std::move(read.image);
-        if (picture.isNull())
-            log += "sun texture " + sun.texture + " " + read.error + "; the engine draws its own corona\n";
+    const MapReader::Map* map = sun.texture.empty() ? nullptr : FindMap(sun.texture);
+    if (map && !map->levels.empty()) {
+        sunCorona_ = MakeTexture(gl, map->levels);
+    } else {
+        if (map) log += "sun texture " + sun.texture + " " + map->error + "; the engine draws its own corona\n";
+        sunCorona_ = MakeTexture(gl, ProceduralCorona());
     }
-    if (picture.isNull()) picture = ProceduralCorona();
-    sunCorona_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
     // Nothing lies beyond the picture's edge: no wrapping round.
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -155,8 +199,7 @@ void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const s
 
 // The catalogue's stars where the world has them, else the made-up field;
 // the backdrop picture on a sphere round the eye.
-void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder,
-                          std::string& log) {
+void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::string& log) {
     const Sky& sky = scene.TheSky();
     if (!sky.stars.empty()) {
         std::vector<CatalogueEntry> entries;
@@ -168,13 +211,14 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const s
         stars_ = UploadStars(gl, MakeStars(scene.Stars().count, scene.Stars().seed));
     }
     if (sky.backdrop.empty()) return;
-    const TextureRead read = ReadTexture(folder, sky.backdrop, textureBudget_);
-    const QImage& picture = read.image;
-    if (picture.isNull()) {
-        log += "sky backdrop " + sky.backdrop + " " + read.error + "; the sky is drawn without it\n";
+    const MapReader::Map* map = FindMap(sky.backdrop);
+    if (!map || map->levels.empty()) {
+        log += "sky backdrop " + sky.backdrop + " " + (map ? map->error : std::string()) +
+               "; the sky is drawn without it\n";
         return;
     }
-    backdropTexture_ = MakeTexture(gl, picture.convertToFormat(QImage::Format_RGBA8888));
+    const QImage& picture = map->levels.front();
+    backdropTexture_ = MakeTexture(gl, map->levels);
     // The sky is magnified, never shrunk much: plain bilinear filtering.
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // Patches of 2.8 degrees where the picture is brighter than the floor
@@ -192,9 +236,89 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const s
     backdrop_ = Upload(gl, MakeSkyPatches(kColumns, kRows, lit));
 }
 
+// ---- The world's maps, read side by side ----------------------------------
+
+MapReader::MapReader(const Scene& scene, const std::string& folder) : folder_(folder) {
+    // The maps in the order the world names them: the objects', the sky's,
+    // the Sun's; each file once.
+    const auto want = [this](const std::string& file) {
+        if (!file.empty() && std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
+    };
+    for (const Object& object : scene.Objects()) want(object.texture);
+    want(scene.TheSky().backdrop);
+    if (scene.Sun().follows != 0) want(scene.Sun().texture);
+    // Which maps fit the world's budget depends on those before them: their
+    // files are read and their sizes checked in that order, here; only the
+    // decoding runs on other threads.
+    opened_.reserve(files_.size());
+    for (const std::string& file : files_) opened_.push_back(OpenTexture(folder_, file, budget_));
+    maps_.resize(files_.size());
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (opened_[i].error.empty()) order.push_back(i);
+    // The largest first, so that no thread is left with one at the end.
+    std::sort(order.begin(), order.end(),
+              [this](size_t a, size_t b) { return opened_[a].pixels > opened_[b].pixels; });
+    const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8), order.size());
+    for (size_t t = 0; t < threads; ++t)
+        decoders_.emplace_back([this, order] {
+            for (size_t k = next_++; k < order.size(); k = next_++) {
+                const size_t i = order[k];
+                TextureRead read = DecodeChecked(opened_[i]);
+                if (read.image.isNull())
+                    maps_[i].error = std::move(read.error);
+                else
+                    maps_[i].levels = MipLevels(std::move(read.image));
+            }
+        });
+}
+
+MapReader::~MapReader() {
+    for (std::thread& d : decoders_)
+        if (d.joinable()) d.join();
+}
+
+std::map<std::string, MapReader::Map> MapReader::Finish(TextureBudget& budget) {
+    for (std::thread& d : decoders_) d.join();
+    decoders_.clear();
+    // A map that was charged to the budget but could not be decoded gives
+    // its pixels back, and a later map that did not fit may fit after all:
+    // the budget is gone through again in order, as one by one.
+    bool anyFailed = false;
+    for (size_t i = 0; i < files_.size(); ++i) anyFailed |= opened_[i].error.empty() && maps_[i].levels.empty();
+    if (anyFailed) {
+        budget_ = {};
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (opened_[i].error.empty()) {
+                if (!maps_[i].levels.empty()) budget_.pixels += opened_[i].pixels;
+            } else if (opened_[i].overBudget) {
+                TextureRead read = ReadTexture(folder_, files_[i], budget_);
+                if (read.image.isNull())
+                    opened_[i].error = std::move(read.error);
+                else
+                    maps_[i].levels = MipLevels(std::move(read.image));
+            }
+        }
+    }
+    std::map<std::string, Map> maps;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        Map& map = maps_[i];
+        if (map.levels.empty() && map.error.empty()) map.error = opened_[i].error;
+        maps[files_[i]] = std::move(map);
+    }
+    budget = budget_;
+    return maps;
+}
+
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
                        std::string& log) {
+    MapReader maps(scene, textureFolder);
+    Prepare(gl, scene, maps, log);
+}
+
+void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, MapReader& reader, std::string& log) {
     Release(gl);
+    // The meshes are made while the maps are decoded.
     for (const Object& object : scene.Objects()) {
         const Mesh mesh = object.kind == ObjectKind::Ring
                               ? MakeRing(static_cast<float>(object.innerRadius),
@@ -202,26 +326,33 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std:
                               : MakeSphere(static_cast<float>(object.radius), object.segments);
         meshes_[object.handle] = Upload(gl, mesh);
         triangles_ += static_cast<int>(mesh.indices.size() / 3);
-        objectTextures_[object.handle] = LoadTexture(gl, textureFolder, object.texture, log);
     }
-    PrepareSky(gl, scene, textureFolder, log);
-    PrepareSun(gl, scene.Sun(), textureFolder, log);
+    maps_ = reader.Finish(textureBudget_);
+    for (const Object& object : scene.Objects()) objectTextures_[object.handle] = LoadTexture(gl, object.texture, log);
+    PrepareSky(gl, scene, log);
+    PrepareSun(gl, scene.Sun(), log);
+    maps_.clear();  // their pixels are on the GPU now
     gl.glFinish();  // let the uploads complete now rather than in the first frame
 }
 
-GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
-                             std::string& log) {
+const MapReader::Map* GpuWorld::FindMap(const std::string& file) const {
+    const auto found = maps_.find(file);
+    return found == maps_.end() ? nullptr : &found->second;
+}
+
+GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log) {
     if (file.empty()) return FallbackTexture(gl);
     if (auto found = textureFiles_.find(file); found != textureFiles_.end()) return found->second;
     // Only a file inside the folder, within the limits of a map and of the
     // world; anything else is drawn grey.
-    const TextureRead read = ReadTexture(folder, file, textureBudget_);
+    const MapReader::Map* map = FindMap(file);
     GLuint id;
-    if (read.image.isNull()) {
-        log += "texture " + file + " " + read.error + "; a plain grey texture stands in\n";
+    if (!map || map->levels.empty()) {
+        log += "texture " + file + " " + (map ? map->error : std::string("was not read")) +
+               "; a plain grey texture stands in\n";
         id = FallbackTexture(gl);
     } else {
-        id = MakeTexture(gl, read.image);
+        id = MakeTexture(gl, map->levels);
     }
     textureFiles_[file] = id;
     return id;

@@ -2,6 +2,7 @@
 //
 // Everything is uploaded when the world is prepared, so no frame later has to
 // wait for a first use. Objects that share a texture file share its texture.
+// The maps are decoded side by side on threads of their own (MapReader).
 #pragma once
 
 #include "state3d/render/texture_file.h"
@@ -9,8 +10,11 @@
 
 #include <QOpenGLExtraFunctions>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace state3d::render {
 
@@ -19,11 +23,41 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
+// The maps of a world, read and decoded with their mipmaps on threads of
+// their own from the moment it is made, so that the decoding runs while the
+// renderer does its other preparation; needs no OpenGL.
+class MapReader {
+public:
+    struct Map {
+        std::vector<QImage> levels;  // from the map itself down to 1 x 1; empty when it cannot be used
+        std::string error;           // then why
+    };
+    MapReader(const Scene& scene, const std::string& folder);
+    ~MapReader();
+    MapReader(const MapReader&) = delete;
+    MapReader& operator=(const MapReader&) = delete;
+
+    // Waits for the decoding; the maps by file name, and what they take of
+    // the world's budget.
+    std::map<std::string, Map> Finish(TextureBudget& budget);
+
+private:
+    std::string folder_;
+    std::vector<std::string> files_;
+    std::vector<TextureFile> opened_;
+    std::vector<Map> maps_;
+    TextureBudget budget_;
+    std::atomic<size_t> next_{0};
+    std::vector<std::thread> decoders_;
+};
+
 class GpuWorld {
 public:
     // Needs the engine's context current. Warnings go to `log`, one line each.
     void Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& textureFolder,
                  std::string& log);
+    // The same with maps whose reading began earlier.
+    void Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, MapReader& maps, std::string& log);
     void Release(QOpenGLExtraFunctions& gl);
 
     const GpuMesh* MeshOf(Handle object) const;
@@ -43,11 +77,11 @@ public:
     void SetTextureDetail(QOpenGLExtraFunctions& gl, int skipLevels, bool anisotropic);
 
 private:
-    GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& folder, const std::string& file,
-                       std::string& log);
+    GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
-    void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, const std::string& folder, std::string& log);
-    void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, const std::string& folder, std::string& log);
+    void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::string& log);
+    void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::string& log);
+    const MapReader::Map* FindMap(const std::string& file) const;
 
     std::map<Handle, GpuMesh> meshes_;
     std::map<Handle, GLuint> objectTextures_;
@@ -60,6 +94,7 @@ private:
     GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
     int triangles_ = 0;
     TextureBudget textureBudget_;  // the pixels of the world's maps so far
+    std::map<std::string, MapReader::Map> maps_;  // while the world is prepared
 };
 
 }  // namespace state3d::render

@@ -42,4 +42,19 @@ TextureRead ReadTexture(const std::string& folder, const std::string& file, Text
 TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget,
                           const TextureLimits& limits = kTextureLimits);
 
+// The same in two steps, so that the maps of a world can be decoded side by
+// side: the file read and its size held to the limits and the budget, in
+// the world's order (which map no longer fits depends on those before it),
+// then the pixels decoded, on any thread. An accepted map is charged to the
+// budget at once; one that then fails to decode gives its pixels back.
+struct TextureFile {
+    QByteArray bytes;
+    std::int64_t pixels = 0;  // as the header says
+    std::string error;        // the map cannot be used, and why
+    bool overBudget = false;  // because the world's maps already take too much
+};
+TextureFile OpenTexture(const std::string& folder, const std::string& file, TextureBudget& budget);
+TextureFile CheckTexture(QByteArray bytes, TextureBudget& budget, const TextureLimits& limits = kTextureLimits);
+TextureRead DecodeChecked(const TextureFile& file);
+
 }  // namespace state3d::render

@@ -19,8 +19,13 @@ struct X11Picture::Connection {
     GC gc = nullptr;
     Visual* visual = nullptr;
     int depth = 0;
-    ~Connection() {
+    void LetGoOfWindow() {
         if (gc) XFreeGC(display, gc);
+        gc = nullptr;
+        window = 0;
+    }
+    ~Connection() {
+        LetGoOfWindow();
         if (display) XCloseDisplay(display);
     }
 };
@@ -41,7 +46,10 @@ struct X11Picture::Image {
 };
 
 X11Picture::X11Picture() = default;
-X11Picture::~X11Picture() { Close(); }
+X11Picture::~X11Picture() {
+    for (auto& image : images_) image.reset();
+    x_.reset();
+}
 
 bool X11Picture::Available() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -54,33 +62,39 @@ std::string X11Picture::DisplayName() {
     return DisplayString(x11->display());
 }
 
-bool X11Picture::Open(const std::string& display, std::uintptr_t window) {
-    Close();
+bool X11Picture::Connect(const std::string& display) {
+    if (x_) return true;
     auto x = std::make_unique<Connection>();
     x->display = XOpenDisplay(display.c_str());
     if (!x->display || !XShmQueryExtension(x->display)) return false;
+    x_ = std::move(x);
+    return true;
+}
+
+bool X11Picture::Open(std::uintptr_t window) {
+    Close();
+    if (!x_) return false;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(x->display, static_cast<Window>(window), &a)) return false;
+    if (!XGetWindowAttributes(x_->display, static_cast<Window>(window), &a)) return false;
     // Pixels as QImage's 32-bit RGB keeps them, in the server's byte order.
     const bool xrgb = a.depth == 24 && a.visual->red_mask == 0xff0000 && a.visual->green_mask == 0xff00 &&
-                      a.visual->blue_mask == 0xff && ImageByteOrder(x->display) == LSBFirst;
+                      a.visual->blue_mask == 0xff && ImageByteOrder(x_->display) == LSBFirst;
     if (!xrgb) return false;
-    x->window = static_cast<Window>(window);
-    x->visual = a.visual;
-    x->depth = a.depth;
-    x->gc = XCreateGC(x->display, x->window, 0, nullptr);
-    x_ = std::move(x);
+    x_->window = static_cast<Window>(window);
+    x_->visual = a.visual;
+    x_->depth = a.depth;
+    x_->gc = XCreateGC(x_->display, x_->window, 0, nullptr);
     return true;
 }
 
 void X11Picture::Close() {
     for (auto& image : images_) image.reset();
-    x_.reset();
+    if (x_) x_->LetGoOfWindow();
     onScreen_ = -1;
 }
 
 QImage* X11Picture::Canvas(QSize size) {
-    if (!x_ || size.isEmpty()) return nullptr;
+    if (!x_ || !x_->window || size.isEmpty()) return nullptr;
     std::unique_ptr<Image>& slot = images_[canvas_];
     if (slot && slot->view.size() == size) return &slot->view;
     if (onScreen_ == canvas_) onScreen_ = -1;
@@ -131,7 +145,7 @@ bool X11Picture::Put(Image& image) {
 }
 
 bool X11Picture::Show() {
-    if (!x_ || !images_[canvas_]) return false;
+    if (!x_ || !x_->window || !images_[canvas_]) return false;
     Put(*images_[canvas_]);
     onScreen_ = canvas_;
     canvas_ = 1 - canvas_;
@@ -139,13 +153,13 @@ bool X11Picture::Show() {
 }
 
 bool X11Picture::ShowAgain() {
-    if (!x_ || onScreen_ < 0 || !images_[onScreen_]) return false;
+    if (!x_ || !x_->window || onScreen_ < 0 || !images_[onScreen_]) return false;
     return Put(*images_[onScreen_]);
 }
 
 bool X11Picture::Viewable() {
     XWindowAttributes a;
-    return x_ && XGetWindowAttributes(x_->display, x_->window, &a) && a.map_state == IsViewable;
+    return x_ && x_->window && XGetWindowAttributes(x_->display, x_->window, &a) && a.map_state == IsViewable;
 }
 
 }  // namespace state3d::render
@@ -160,7 +174,8 @@ X11Picture::X11Picture() = default;
 X11Picture::~X11Picture() = default;
 bool X11Picture::Available() { return false; }
 std::string X11Picture::DisplayName() { return {}; }
-bool X11Picture::Open(const std::string&, std::uintptr_t) { return false; }
+bool X11Picture::Connect(const std::string&) { return false; }
+bool X11Picture::Open(std::uintptr_t) { return false; }
 void X11Picture::Close() {}
 QImage* X11Picture::Canvas(QSize) { return nullptr; }
 bool X11Picture::Show() { return false; }

@@ -31,9 +31,12 @@ public:
     // The name of the display the GUI toolkit is connected to; GUI thread.
     static std::string DisplayName();
 
-    // Connects to the display and takes the window. False when the server
-    // offers no shared memory or the window's pixels are not 32-bit xRGB.
-    bool Open(const std::string& display, std::uintptr_t window);
+    // Connects to the display, once; false when the server offers no
+    // shared memory.
+    bool Connect(const std::string& display);
+    // Takes the window; false when its pixels are not 32-bit xRGB.
+    bool Open(std::uintptr_t window);
+    // Lets go of the window (the connection stays).
     void Close();
 
     // The image to paint the next picture into, of `size`, rows from the

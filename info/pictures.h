@@ -1,0 +1,8 @@
+// The built-in pictures of the main window.
+#pragma once
+
+// Begins decoding the built-in pictures on a thread of its own, so that
+// they are ready when the main window is built. Called at the very start of
+// the program, before the GUI application exists; without it the window
+// decodes them itself.
+void StartDecodingPictures();
