@@ -6,12 +6,15 @@
 # X server's GetImage request (tools/snapshot).
 #
 #   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
-#                          [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]
+#                          [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only]
+#                          [--only "Sun Mars ..."]
 #
 # Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
 # (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
 # into the out folder (default docs/pictures), and keeps the screen grabs in
-# a temporary folder it names.
+# a temporary folder it names. The resolution choices are the settings
+# panel's: 0 800x600, 1 1024x768, 2 1280x960, 3 1600x1200, 4 1280x768,
+# 5 1680x1050. --only shoots just the bodies named (and no first start).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -27,6 +30,7 @@ world=0
 resolution=0
 wait_s=25
 first_only=0
+only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --run-dir) run_dir="$2"; shift 2 ;;
@@ -37,7 +41,8 @@ while [ $# -gt 0 ]; do
     --resolution) resolution="$2"; shift 2 ;;
     --wait) wait_s="$2"; shift 2 ;;
     --first-only) first_only=1; shift ;;
-    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..3] [--wait S] [--first-only]" >&2; exit 2 ;;
+    --only) only="$2"; shift 2 ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only] [--only NAMES]" >&2; exit 2 ;;
   esac
 done
 snapshot="$build/bin/snapshot"
@@ -79,12 +84,21 @@ shoot() {
 
 running=0
 [ "$first_only" = 1 ] && bodies=()
+if [ -n "$only" ]; then
+  chosen=()
+  for entry in "${bodies[@]}"; do
+    for name in $only; do [ "${entry%%:*}" = "$name" ] && chosen+=("$entry"); done
+  done
+  bodies=("${chosen[@]}")
+fi
 for entry in "${bodies[@]}"; do
   ( shoot "${entry%%:*}" "${entry##*:}" "$wait_s" ) &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
 done
-for s in 3 10 30; do
+firsts=(3 10 30)
+[ -n "$only" ] && firsts=()
+for s in "${firsts[@]}"; do
   ( shoot "first-start-${s}s" none "$s" ) &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
@@ -98,6 +112,6 @@ if [ ${#cells[@]} -gt 0 ]; then
   "$snapshot" sheet "$out/$stem-bodies.jpg" "Every body after arrival ($label)" 5 384 "${cells[@]}"
   "$snapshot" sheet "$out/$stem-closeups.jpg" "The middle of each view at full size ($label)" 5 480 crop "${cells[@]}"
 fi
-"$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini (the light world the defaults choose), 3, 10 and 30 s after the scene started, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)" 3 640 \
+[ ${#firsts[@]} -gt 0 ] && "$snapshot" sheet "$out/$stem-first-start.jpg" "First start without Kretsi.ini (the light world the defaults choose), 3, 10 and 30 s after the scene started, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)" 3 640 \
   "3 s=$work/first-start-3s.png" "10 s=$work/first-start-10s.png" "30 s=$work/first-start-30s.png"
 ls -l "$out/$stem"-*.jpg

@@ -376,22 +376,14 @@ bool FramePresenter::WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn) {
 }
 
 // A frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit xRGB,
-// rows top-down), stretched smoothly to its size, so that edges and stars
-// do not turn into blocks; the painter turns the bytes round as it reads.
-void FramePresenter::ScaleInto(const Waiting& frame, QImage& image) {
-    const QImage picture(reinterpret_cast<const uchar*>(frame.pixels.data()), frame.size.width(),
-                         frame.size.height(), frame.size.width() * 4, QImage::Format_RGBA8888);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.save();
-    // OpenGL's rows run bottom-up: the picture is painted upside down.
-    painter.translate(0, image.height());
-    painter.scale(1, -1);
-    painter.drawImage(image.rect(), picture);
-    painter.restore();
-    if (stats::MarkFrames())
+// rows top-down), stretched with a bilinear filter to its size, so that
+// edges and stars do not turn into blocks.
+void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch) {
+    stretch.Stretch(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.size, image);
+    if (stats::MarkFrames()) {
+        QPainter painter(&image);
         ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
+    }
 }
 
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,
@@ -538,7 +530,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             }
         } else if (QImage* canvas = x11.Canvas(area)) {
             const stats::Timed timed(stats::Work::Present);
-            ScaleInto(next, *canvas);
+            ScaleInto(next, *canvas, threadStretch_);
             ready = true;
         }
         held.lock();
@@ -631,7 +623,7 @@ void FramePresenter::PresentOnGuiThread() {
         const stats::Timed timed(stats::Work::Present);
         const QRect all(QPoint(0, 0), window_->size());
         if (canvas_.size() != all.size()) canvas_ = QImage(all.size(), QImage::Format_RGB32);
-        ScaleInto(next, canvas_);
+        ScaleInto(next, canvas_, guiStretch_);
         if (backingStore_->size() != all.size()) backingStore_->resize(all.size());
         backingStore_->beginPaint(all);
         {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "state3d/render/frame_pacer.h"
+#include "state3d/render/frame_stretch.h"
 #include "state3d/render/gl_context.h"
 #include "state3d/render/x11_picture.h"
 
@@ -141,7 +142,7 @@ private:
 
     // Making a frame ready and showing it, on whichever thread shows.
     bool WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn);
-    void ScaleInto(const Waiting& frame, QImage& image);
+    void ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch);
     void Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target, QSize area);
     void ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const;
 
@@ -160,6 +161,7 @@ private:
     std::vector<Buffer> pool_;
     int drawing_ = -1, lastDrawn_ = -1;
     QImage canvas_;  // the GUI thread's stretched frame
+    FrameStretch guiStretch_, threadStretch_;  // each thread's own
 
     // Shared with the presenter's thread, under lock_.
     mutable std::mutex lock_;

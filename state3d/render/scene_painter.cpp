@@ -11,8 +11,10 @@ namespace state3d::render {
 
 namespace {
 
-// The night side is dim, not black: a body's shape and map still show.
-constexpr float kAmbient = 0.13f;
+// The night side is dim, not black: a body's shape and map still show, in
+// a faintly cool light, as earthshine and light scattered from elsewhere
+// would show them.
+constexpr float kNight[3] = {0.27f, 0.28f, 0.32f};
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
 
 struct Item {
@@ -55,7 +57,7 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     program.setUniformValue(u.lightCount, count);
     gl.glUniform3fv(u.lightPosition, kMaxLights, positions);
     gl.glUniform3fv(u.lightColor, kMaxLights, colors);
-    program.setUniformValue(u.ambient, kAmbient);
+    gl.glUniform3fv(u.ambient, 1, kNight);
     program.setUniformValue(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
     program.setUniformValue(u.twoSided, o.kind == ObjectKind::Ring);
     const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
@@ -123,9 +125,9 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     const float centre[3] = {static_cast<float>(p.centre.x), static_cast<float>(p.centre.y),
                              static_cast<float>(p.centre.z)};
     gl.glUniform3fv(u.centre, 1, centre);
-    program.setUniformValue(u.size, static_cast<float>(p.radius * p.glow));
+    const double pixel = std::clamp(p.pixel, 1e-4, 1.0);
     program.setUniformValue(u.glow, static_cast<float>(p.glow));
-    program.setUniformValue(u.pixel, static_cast<float>(std::clamp(p.pixel, 1e-4, 1.0)));
+    program.setUniformValue(u.pixel, static_cast<float>(pixel));
     const Vec3& c = scene.Sun().color;
     program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
     program.setUniformValue(u.corona, 0);
@@ -135,15 +137,22 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     gl.glBindVertexArray(world.SunQuad().vao);
     gl.glDisable(GL_CULL_FACE);
     gl.glEnable(GL_BLEND);
+    // The square of each part, as wide as that part reaches.
+    const auto square = [&](double span) {
+        program.setUniformValue(u.size, static_cast<float>(p.radius * span));
+        program.setUniformValue(u.span, static_cast<float>(span));
+    };
     // The disc hides what lies behind it and keeps it hidden from layers drawn later ...
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_TRUE);
     program.setUniformValue(u.part, 0);
+    square(std::min(1.0 + pixel, p.glow));
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // ... its corona and glare only add light.
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glDepthMask(GL_FALSE);
     program.setUniformValue(u.part, 1);
+    square(p.glow);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

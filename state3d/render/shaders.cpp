@@ -31,7 +31,7 @@ uniform mat3 uNormalMatrix;
 uniform int uLightCount;
 uniform vec3 uLightPosition[4];
 uniform vec3 uLightColor[4];
-uniform float uAmbient;
+uniform vec3 uAmbient;
 uniform bool uTwoSided;
 out vec3 vLight;
 out vec3 vNormal;
@@ -48,8 +48,11 @@ void main() {
             d = uTwoSided ? 0.55 + 0.45 * abs(d) : max(d, 0.0);
             light += uLightColor[i] * d;
         }
-        // The day side as the light falls; the night side faintly visible.
-        light = clamp(light + vec3(uAmbient) * (1.0 - clamp(light, 0.0, 1.0)), vec3(0.0), vec3(1.0));
+        // The day side as the light falls; the night side faintly visible,
+        // its faint light fading out fast towards the day side, whose look
+        // it leaves alone.
+        vec3 dark = vec3(1.0) - clamp(light, 0.0, 1.0);
+        light = clamp(light + uAmbient * dark * dark, vec3(0.0), vec3(1.0));
     }
     vLight = light;
     vNormal = n;
@@ -161,12 +164,19 @@ out vec4 fragColor;
 void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(kSkyFloor), vec3(0.0)) * uBrightness, 1.0); }
 )";
 
-// The Sun: a square facing the camera, drawn in two parts. The disc (part 0)
-// is opaque, darker and redder towards its limb as the real Sun is, with an
-// edge one pixel soft, and writes depth so that what lies behind it stays
-// hidden. The corona and glare (part 1) are added to what is there: the
-// corona picture (its middle dark where the disc goes) and a glow that falls
-// off away from the limb, faded out before the square's edge.
+// The Sun: a square facing the camera, drawn in two parts; uSpan is the
+// square's half size in disc radii. The disc (part 0, on a square just
+// larger than itself) is opaque and the brightest thing in the view: near
+// white with a warm tint in its middle, gently darker and more yellow-orange
+// towards its limb (the blue falls off most, as on the real Sun). Its edge
+// is worked out analytically: a pixel is covered as far as it lies inside
+// the disc's outline, over one pixel, so the limb shows no steps at any
+// size. It writes depth so that what lies behind it stays hidden. The
+// corona and glare (part 1, on the whole square) are added where the disc
+// leaves the pixel uncovered, so both parts meet without a seam: a faint
+// glow, well below the limb's brightness, falling off smoothly away from it,
+// with the corona picture's streamers (its middle dark where the disc goes)
+// and faded out before the square's edge.
 const char* kSunVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uProjection;
@@ -181,6 +191,7 @@ void main() {
 
 const char* kSunFragment = R"(#version 330 core
 in vec2 vCorner;
+uniform float uSpan;
 uniform float uGlow;
 uniform float uPixel;
 uniform vec3 uColor;
@@ -189,21 +200,28 @@ uniform float uCoronaSpan;
 uniform int uPart;
 out vec4 fragColor;
 void main() {
-    float s = length(vCorner) * uGlow;  // distance from the centre in disc radii
+    float s = length(vCorner) * uSpan;  // distance from the centre in disc radii
+    // The share of the pixel inside the disc: 1 within, 0 half a pixel out.
+    float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
     if (uPart == 0) {
-        if (s > 1.0 + uPixel) discard;
-        float mu = sqrt(max(0.0, 1.0 - min(s * s, 1.0)));
-        vec3 limb = vec3(0.22, 0.33, 0.52);
-        vec3 c = uColor * (vec3(1.0) - limb * (1.0 - mu));
-        float a = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
-        fragColor = vec4(c * a, a);
+        if (cover <= 0.0) discard;
+        // The limb's colour as the pixel's covered part shows it on average:
+        // limb darkening falls steeply in the last pixel, which would
+        // otherwise draw a dark ring there.
+        float inner = min(s, 1.0 - 0.5 * uPixel);
+        float mu = sqrt(max(0.0, 1.0 - inner * inner));
+        vec3 darkening = vec3(0.15, 0.36, 0.70);
+        vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - pow(mu, 0.5)));
+        fragColor = vec4(c * cover, cover);
     } else {
-        if (s < 1.0 - uPixel) discard;
-        vec2 uv = 0.5 + 0.5 * vCorner * (uGlow / uCoronaSpan);
-        vec3 corona = texture(uCorona, uv).rgb;
-        float glare = 0.5 * exp(-4.0 * (s - 1.0)) + 0.10 / (s * s);
-        float fade = 1.0 - smoothstep(0.55 * uGlow, uGlow, s);
-        fragColor = vec4((0.85 * corona + glare * uColor) * fade, 0.0);
+        if (cover >= 1.0) discard;
+        vec2 uv = 0.5 + 0.5 * vCorner * (uSpan / uCoronaSpan);
+        // The corona picture's light, in the glow's warm colour.
+        float corona = dot(texture(uCorona, uv).rgb, vec3(0.3, 0.5, 0.2));
+        float beyond = max(s - 1.0, 0.0);
+        float glare = 0.28 * exp(-5.0 * beyond) + 0.21 * exp(-0.9 * beyond) + 0.28 * corona;
+        float fade = 1.0 - smoothstep(0.5 * uGlow, uGlow, s);
+        fragColor = vec4(uColor * vec3(1.0, 0.86, 0.62) * (glare * fade * (1.0 - cover)), 0.0);
     }
 }
 )";
@@ -246,9 +264,10 @@ bool Shaders::Build(QString& error) {
     backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
                          backdrop_->uniformLocation("uBrightness")};
     auto& u = *sun_;
-    sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),  u.uniformLocation("uSize"),
-                    u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),   u.uniformLocation("uColor"),
-                    u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan"), u.uniformLocation("uPart")};
+    sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),     u.uniformLocation("uSize"),
+                    u.uniformLocation("uSpan"),       u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),
+                    u.uniformLocation("uColor"),      u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan"),
+                    u.uniformLocation("uPart")};
     return true;
 }
 

@@ -18,7 +18,7 @@ struct SurfaceUniforms {
 };
 
 struct SunUniforms {
-    int projection, centre, size, glow, pixel, color, corona, coronaSpan, part;
+    int projection, centre, size, span, glow, pixel, color, corona, coronaSpan, part;
 };
 
 class Shaders {

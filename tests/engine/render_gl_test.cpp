@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +88,17 @@ protected:
             .save(folder + "/" + QString::fromStdString(name) + ".png");
     }
 
+    // The Sun alone, 20000 from the camera in the middle of the view; `shift`
+    // moves it to the right (125 is one pixel of a 320-wide frame).
+    static void ShowTheSun(double shift) {
+        STATE_engine_set_resolution(320, 240, 16);
+        ShowAlone("tellus", 1024, 768 - 10000, 0, -1, 10000);
+        STATE_object_disable(Object("tellus"));
+        STATE_object_set_location(Object("bigsun"), 1024 + shift, 768, kPlane);
+        STATE_object_disable(Object("bigsun"));
+        STATE_camera_point_at(Camera(), 1024, 768, kPlane);
+    }
+
     Frame RenderAndRead() {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(STATE_engine_render(Window(), Camera()), 0);
         Pump(50);
@@ -119,7 +131,8 @@ TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither
         const char* what;
         bool lit;
     };
-    for (const Case c : {Case{"bound to NewLight1", true}, Case{"no light", false}}) {
+    int unlitRight = 0;  // the night side's place at the map's full brightness
+    for (const Case c : {Case{"no light", false}, Case{"bound to NewLight1", true}}) {
         LoadLightWorld();
         STATE_engine_set_resolution(320, 240, 16);
         // The Sun's light comes from x = 1024; the camera looks along +y, so
@@ -131,15 +144,17 @@ TEST_F(RenderGlTest, ABoundLightGivesADaySideAndANightSideAndNoLightGivesNeither
             STATE_light_set_entity_to_light(light, Object("jupiter"));
         }
         const Frame f = RenderAndRead();
-        // Jupiter's radius 14552 at 60000 with a 90 degree view: about 40 pixels across.
+        // Jupiter's radius 14552 at 60000 with a 90 degree view: about 40 pixels.
         const int left = f.MedianBrightness(160 - 25, 117, 6), right = f.MedianBrightness(160 + 19, 117, 6);
         if (c.lit) {
             EXPECT_GT(left, 40) << c.what;
-            EXPECT_LT(right, left / 2) << c.what << ": the night side is dim";
+            EXPECT_GT(left, right) << c.what << ": the day side is the brighter";
+            EXPECT_LT(right, unlitRight / 2) << c.what << ": the night side is dim";
             EXPECT_GT(right, 3) << c.what << ": but not black";
         } else {
             EXPECT_GT(std::min(left, right), 80) << c.what;
             EXPECT_LT(std::abs(left - right), 60) << c.what;
+            unlitRight = right;
         }
     }
 }
@@ -201,6 +216,117 @@ TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
             EXPECT_GT(glow, 25) << c.what << ": a glow surrounds it";
             EXPECT_LT(f.MedianBrightness(x + 100 > 300 ? 4 : x + 100, 10, 8), 12) << c.what << ": space stays black";
         }
+    }
+}
+
+// The Sun's disc is the brightest thing in the view: near white with a warm
+// tint in its middle, its limb still well above the glow just outside it,
+// and the corona and glare falling off away from it, everywhere fainter than
+// the disc.
+TEST_F(RenderGlTest, TheSunsDiscOutshinesItsCoronaWhichFallsOffAwayFromIt) {
+    LoadLightWorld();
+    ShowTheSun(0);
+    const Frame f = RenderAndRead();
+    Keep(f, "sun");
+    const int cx = 160, cy = 120;
+    const Rgb middle = f.At(cx, cy);
+    EXPECT_GE(middle.r, 235);
+    EXPECT_GE(middle.g, 225);
+    EXPECT_GE(middle.b, 190);
+    EXPECT_GE(middle.r, middle.b) << "the disc is warm, not blue";
+    // The disc's radius: where the row through its middle falls below half
+    // of its middle's brightness.
+    int radius = 1;
+    while (radius < 100 && f.At(cx + radius, cy).Brightness() * 2 > middle.Brightness()) ++radius;
+    ASSERT_GT(radius, 6);
+    ASSERT_LT(radius, 60);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const auto at = [&, dx = dx, dy = dy](int r) { return f.MedianBrightness(cx + dx * r - 1, cy + dy * r - 1, 3); };
+        EXPECT_GT(at(radius - 2), at(radius + 2) + 40) << dx << "," << dy << ": the limb does not stand out";
+        EXPECT_GT(at(radius + 2), at(radius + 6)) << dx << "," << dy;
+        EXPECT_GT(at(radius + 6), at(2 * radius)) << dx << "," << dy;
+        EXPECT_GT(at(2 * radius), at(3 * radius)) << dx << "," << dy;
+    }
+    int dimmestInDisc = 255, brightestOutside = 0;
+    for (int y = 1; y + 2 < f.height; ++y)
+        for (int x = 1; x + 2 < f.width; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            if (d < radius - 2) dimmestInDisc = std::min(dimmestInDisc, f.At(x, y).Brightness());
+            if (d > radius + 2) brightestOutside = std::max(brightestOutside, f.MedianBrightness(x - 1, y - 1, 3));
+        }
+    EXPECT_GT(dimmestInDisc, brightestOutside + 20) << "the glow outshines part of the disc (radius " << radius << ")";
+}
+
+// A limb is drawn as far as it covers each pixel: moved by an eighth of a
+// pixel at a time, the pixel on its edge brightens step by step, never all
+// at once as on a stair-stepped outline. Both for the Sun's disc over its
+// glow and for a globe's rim against black space.
+TEST_F(RenderGlTest, ALimbMovedByPartsOfAPixelBrightensItsEdgePixelStepByStep) {
+    struct Case {
+        const char* what;
+        double pixel;  // one pixel of the frame, in world units at the limb
+        void (*show)(double shift);
+    };
+    const Case cases[] = {
+        {"the Sun's disc", 125, ShowTheSun},
+        {"Mars's rim", 12.5,
+         [](double shift) {
+             STATE_engine_set_resolution(320, 240, 16);
+             ShowAlone("mars", 50000, 0, 1, 0, 2000);  // +y is to the right; one pixel is 12.5 at 2000
+             STATE_object_set_location(Object("mars"), 50000, shift, kPlane);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> edge;
+        int x = -1;
+        for (int step = 0; step <= 8; ++step) {
+            LoadLightWorld();
+            c.show(step * c.pixel / 8);
+            const Frame f = RenderAndRead();
+            if (x < 0) {
+                // The edge: where the row right of the middle falls most steeply.
+                const auto fall = [&f](int px) { return f.At(px - 1, 120).Brightness() - f.At(px + 1, 120).Brightness(); };
+                x = 162;
+                for (int px = 162; px + 1 < f.width; ++px)
+                    if (fall(px) > fall(x)) x = px;
+            }
+            edge.push_back(f.At(x, 120).Brightness());
+        }
+        const int rise = edge.back() - edge.front();
+        ASSERT_GT(rise, 30) << c.what << ": the edge pixel at " << x << " is not covered when moved a pixel";
+        for (size_t i = 1; i < edge.size(); ++i) {
+            EXPECT_GE(edge[i], edge[i - 1] - 2) << c.what << ", step " << i;
+            EXPECT_LE(edge[i] - edge[i - 1], rise / 3) << c.what << ", step " << i << ": the edge jumps";
+        }
+    }
+}
+
+// With light and shadow, a body seen from its night side is dim but not
+// black, and its map stays readable: the spread of its brightness is the
+// day side's, scaled down, and clear of the darkest levels.
+TEST_F(RenderGlTest, ANightSideIsDimButItsMapStaysReadable) {
+    for (const char* body : {"mars", "moon"}) {
+        const auto middle = [&](double side) {
+            LoadLightWorld();
+            STATE_engine_set_resolution(320, 240, 16);
+            ShowAlone(body, 50000, 0, 1, 0, 2000);
+            STATE_object_set_location(Object("bigsun"), 50000 + side * 400000, 0, kPlane);  // behind: -1
+            const std::int32_t light = STATE_light_get_using_name("NewLight1");
+            STATE_light_disable(light, 0);
+            STATE_light_set_entity_to_light(light, Object(body));
+            const Frame f = RenderAndRead();
+            Keep(f, std::string("night-") + body + (side < 0 ? "-night" : "-day"));
+            std::vector<int> v;
+            for (int y = 120 - 25; y < 120 + 25; ++y)
+                for (int x = 160 - 25; x < 160 + 25; ++x) v.push_back(f.At(x, y).Brightness());
+            std::sort(v.begin(), v.end());
+            return std::array<int, 3>{v[v.size() / 10], v[v.size() / 2], v[v.size() * 9 / 10]};
+        };
+        const auto night = middle(-1), day = middle(1);
+        EXPECT_GE(night[1], 20) << body << ": the night side is nearly black";
+        EXPECT_LE(night[1] * 100, day[1] * 45) << body << ": the night side is not dim";
+        EXPECT_GE(night[2] - night[0], 5) << body << ": the map does not show at night";
+        EXPECT_GE((night[2] - night[0]) * 100, (day[2] - day[0]) * 20) << body << ": the map fades at night";
     }
 }
 
