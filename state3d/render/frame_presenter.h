@@ -127,6 +127,7 @@ private:
     static constexpr size_t kMostWaiting = 3;
     static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
+    QWindow* AttachTo(std::uintptr_t windowId, bool ahead);
     void StartThread();
     void StopThread();
     void ThreadMain(std::string display, QSurfaceFormat format);
