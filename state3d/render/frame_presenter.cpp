@@ -312,10 +312,6 @@ void FramePresenter::Queue() {
         show_ = Show::OnGuiThread;
         if (!glShows_ && window_ && !backingStore_) backingStore_ = std::make_unique<QBackingStore>(window_);
     }
-    {
-        const std::lock_guard<std::mutex> held(lock_);
-        pacer_.Arrived(frame.arrived);
-    }
     if (glShows_) {
         {
             const std::lock_guard<std::mutex> held(lock_);
@@ -329,7 +325,13 @@ void FramePresenter::Queue() {
     Collect(false);
 }
 
+// The clock counts a frame from when it can be shown: a software
+// renderer's frame once it is drawn and read back, which for a large world
+// can be tens of milliseconds after it was asked for. Counted from the ask,
+// the frame in hand would often not be there yet at its slot.
 void FramePresenter::Enqueue(Waiting frame) {
+    frame.ready = NowMs();
+    pacer_.Arrived(frame.ready);
     waiting_.push_back(std::move(frame));
     while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
 }
@@ -381,7 +383,7 @@ void FramePresenter::Collect(bool wait) {
 }
 
 void FramePresenter::ShownAt(double ms, double arrived) {
-    pacer_.Shown(ms, waiting_.empty() ? -1 : waiting_.front().arrived);
+    pacer_.Shown(ms, waiting_.empty() ? -1 : waiting_.front().ready);
     presented_.push_back(ms);
     if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
     stats::FramePresented(ms - arrived);
