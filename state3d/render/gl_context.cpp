@@ -10,6 +10,10 @@
 
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace state3d::render {
 
 namespace {
@@ -17,8 +21,16 @@ namespace {
 // Mesa's software renderer starts a drawing thread per processor. For
 // frames as small as ours three threads finish as soon and spend a good
 // deal less CPU time waking each other; a value the user set stands.
+// The C library gives each thread that allocates at the same time as
+// another a heap of its own, and keeps the memory freed on each: with the
+// driver's, the map decoders' and the presenter's threads some 20 MB in
+// all, for no speed a frame shows. Two heaps are shared by all of them;
+// again, a value the user set stands.
 void ChooseDrawingThreads() {
     if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "3");
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 // Making the first OpenGL context loads and starts the driver, a tenth of

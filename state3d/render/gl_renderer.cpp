@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace state3d {
 
 Renderer& Renderer::Instance() {
@@ -96,6 +100,13 @@ void GlRenderer::WarmUpOnce(const Scene& scene) {
     warmedUp_ = true;
     if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
     context_.Gl()->glFinish();
+#if defined(__GLIBC__)
+    // The maps were decoded into memory of their own and handed to the
+    // driver; the C library keeps what they freed for later use (tens of MB
+    // in the detailed world, on the decoding threads' heaps too) unless
+    // told to give it back.
+    malloc_trim(0);
+#endif
     stats::Mark(stats::Moment::WarmedUp);
 }
 
