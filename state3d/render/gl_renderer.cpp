@@ -13,8 +13,9 @@
 namespace state3d {
 
 Renderer& Renderer::Instance() {
-    // Never destroyed: the GL objects must go while the GUI application is
-    // still alive, which Shutdown() sees to when the application quits.
+    // Never destroyed: a static's destructor would run after the GUI
+    // application, too late for OpenGL. What it holds goes when the GUI
+    // application ends (Shutdown).
     static render::GlRenderer* renderer = new render::GlRenderer;
     return *renderer;
 }
@@ -29,7 +30,27 @@ constexpr int kLargestSide = 4096;
 
 GlRenderer& TheRenderer() { return static_cast<GlRenderer&>(Renderer::Instance()); }
 
+// The renderer shuts down as the GUI application ends, while its display is
+// still there: from the application's destructor, however the program got
+// there, with or without an event loop. Left to the end of the process, the
+// driver's threads could hold up the exit.
+void ShutDownWithTheApplication() {
+    static bool hooked = false;
+    if (hooked || !QCoreApplication::instance()) return;
+    hooked = true;
+    qAddPostRoutine([] {
+        hooked = false;  // a later application hooks it again
+        TheRenderer().Shutdown();
+    });
+}
+
 }  // namespace
+
+GlRenderer::GlRenderer() {
+    // Every GL object goes while its context is current, just before the
+    // context itself goes: at Shutdown, or when a context lost is made anew.
+    context_.SetCleanUp([this] { ReleaseGl(); });
+}
 
 int GlRenderer::CheckHardware() { return context_.Ensure() && !context_.IsSoftware() ? 1 : 0; }
 
@@ -100,11 +121,7 @@ void GlRenderer::WarmUpOnce(const Scene& scene) {
 }
 
 bool GlRenderer::EnsureReady(std::string& log) {
-    static bool quitHooked = false;
-    if (!quitHooked && QCoreApplication::instance()) {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { TheRenderer().Shutdown(); });
-        quitHooked = true;
-    }
+    ShutDownWithTheApplication();
     QString error;
     if (!shaders_.Build(error)) {
         log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
@@ -120,21 +137,24 @@ void GlRenderer::Release() {
     ++preparedWorld_;  // a warm-up still to come is for the world that went
 }
 
-void GlRenderer::Shutdown() {
-    if (context_.Context() && context_.MakeCurrent()) {
-        world_.Release();
-        shaders_.Release();
-        if (presenter_) presenter_->Release();
-    }
-    // Deleted when the context is current, else only forgotten.
+void GlRenderer::ReleaseGl() {
+    if (presenter_) presenter_->Release();  // first its thread, which reads the frame buffers
+    world_.Release();
+    shaders_.Release();
     drawFramebuffer_.Reset();
     drawColor_.Reset();
     drawDepth_.Reset();
-    presenter_.reset();
     drawSize_ = {};
     drawSamples_ = -1;
     prepared_ = false;
-    context_.Destroy();
+}
+
+void GlRenderer::Shutdown() {
+    context_.Destroy();  // ReleaseGl runs as it goes, with the context current
+    // Where it could no longer be made current, what is left is only
+    // forgotten: its objects went with it.
+    ReleaseGl();
+    presenter_.reset();
 }
 
 void GlRenderer::ApplyDetail() {
