@@ -200,16 +200,16 @@ bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
     return !withColor || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
-    if (window == 0) return 1;
-    if (!context_.Ensure()) return 2;
+RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
+    if (window == 0) return RenderOutcome::NoWorldOrWindow;
+    if (!context_.Ensure()) return RenderOutcome::NoOpenGl;
     if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
     QWindow* target = presenter_->Attach(window);
-    if (!target) return 3;  // no window of this program has that id (any more)
+    if (!target) return RenderOutcome::NotOurWindow;  // no window of this program has that id (any more)
     const Camera* eye = scene.FindCamera(camera);
-    if (!eye) return 4;
+    if (!eye) return RenderOutcome::NoSuchCamera;
     std::string log;
-    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return RenderOutcome::ContextFailed;
     if (!prepared_) {
         world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
         prepared_ = true;
@@ -217,19 +217,20 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     }
     WarmUpOnce(scene);
     presenter_->PresentDue();  // a frame still waiting may be due first
-    if (!context_.MakeCurrent(presenter_->DrawSurface())) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface())) return RenderOutcome::ContextFailed;
     ApplyDetail();
 
     QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
-    if (!EnsureDrawTarget(size, samples_ > 0)) return 6;
+    if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
     QOpenGLExtraFunctions& gl = *context_.Gl();
     const PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) /
                                                std::max(target->height(), 1)};
     if (samples_ == 0) {
         // Straight into the queued frame, with the draw target's depth.
         presenter_->NextTarget(size, drawDepth_.Id());
-        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 6;
+        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return RenderOutcome::FrameBufferFailed;
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
     } else {
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
@@ -242,7 +243,7 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     }
     presenter_->Queue();
     stats::FrameRendered();
-    return 0;
+    return RenderOutcome::Drawn;
 }
 
 }  // namespace state3d::render

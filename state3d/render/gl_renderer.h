@@ -25,7 +25,7 @@ public:
     void SetHaze(double intensity) override;
     void Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) override;
     void Release() override;
-    int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
+    RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
 
     // For tests and benchmarks.
     FramePresenter* Presenter() { return presenter_.get(); }
