@@ -9,7 +9,7 @@
 // per second of the whole process; at the end its peak resident memory.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
-#include "state3d/render/readback.h"
+#include "state3d/diagnostics.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

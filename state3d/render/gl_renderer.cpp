@@ -1,6 +1,6 @@
 #include "state3d/render/gl_renderer.h"
 
-#include "state3d/render/readback.h"
+#include "state3d/diagnostics.h"
 #include "state3d/stats.h"
 
 #include <QCoreApplication>
@@ -250,7 +250,7 @@ RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std:
 
 using state3d::render::TheRenderer;
 
-STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba, std::int64_t capacity,
+STATE3D_DIAGNOSTICS_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba, std::int64_t capacity,
                                                               std::int32_t* width, std::int32_t* height) {
     *width = *height = 0;
     auto* presenter = TheRenderer().Presenter();
@@ -264,7 +264,7 @@ STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba
     return needed;
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
     auto* presenter = TheRenderer().Presenter();
     if (!presenter) return 0;
     const std::vector<double> shown = presenter->PresentedTimes();
@@ -274,20 +274,20 @@ STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times
     return count;
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_dropped_frames() {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_dropped_frames() {
     auto* presenter = TheRenderer().Presenter();
     return presenter ? presenter->DroppedFrames() : 0;
 }
 
-STATE3D_READBACK_API const char* STATE3D_readback_renderer_name() {
+STATE3D_DIAGNOSTICS_API const char* STATE3D_readback_renderer_name() {
     static std::string name;
     name = TheRenderer().Context().RendererName().toStdString();
     return name.c_str();
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter) {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter) {
     *minFilter = 0;
     auto& renderer = TheRenderer();
     if (!renderer.Context().MakeCurrent()) return 0;
