@@ -10,6 +10,11 @@
 int main(int argc, char* argv[]) {
     // Decoded while the GUI application starts and the window is built.
     StartDecodingPictures();
+    // The panels are native windows, so that they stay above the 3D view's
+    // own window; the controls on them need not be. Otherwise Qt makes
+    // every sibling of a native widget native too: some sixty X windows,
+    // made one by one while the window is shown, a good part of the start.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication application(argc, argv);
     // One look on every desktop: the layout's pixel places are made for it.
     QApplication::setStyle(QStringLiteral("Fusion"));

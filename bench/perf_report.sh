@@ -2,9 +2,13 @@
 # Performance report: the program's start and frame pacing on a quiet and on
 # a busy machine, measured from outside and by the engine itself.
 #
-#   bench/perf_report.sh [--build DIR] [--load quiet|busy|both] [--rounds N]
+#   bench/perf_report.sh [--build [NAME=]DIR]... [--load quiet|busy|both] [--rounds N]
 #                        [--seconds N] [--worlds "0 1"] [--sizes "0 3"] [--keep DIR]
 #                        [--same-session]
+#
+# DIR is a build folder (default $KRETSORA_BUILD_DIR or build/); given more
+# than once, the builds run in turn within each round (NAME labels them), so
+# that they meet the same load on the machine: a before and after.
 #
 # Each run starts the program with the tour settings (world 0 detailed or 1
 # light, resolution choice 0 = 800x600 or 3 = 1600x1200) on an Xvfb server of
@@ -43,11 +47,11 @@ root="$(cd "$here/.." && pwd)"
 # shellcheck source=live_run.sh
 source "$here/live_run.sh"
 
-build="${KRETSORA_BUILD_DIR:-$root/build}"
+builds=()
 loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep="" session=own
 while [ $# -gt 0 ]; do
   case "$1" in
-    --build) build="$2"; shift 2 ;;
+    --build) builds+=("$2"); shift 2 ;;
     --load) loads="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
@@ -59,12 +63,25 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$loads" in both) loads="quiet busy" ;; quiet|busy) ;; *) echo "--load: quiet, busy or both" >&2; exit 2 ;; esac
-run_dir="$build/Kretsora"
-watcher="$build/bench/tools/frame_watch"
+[ ${#builds[@]} -gt 0 ] || builds=("${KRETSORA_BUILD_DIR:-$root/build}")
+names=()
+declare -A build_dir=()
+for b in "${builds[@]}"; do
+  if [[ "$b" == *=* ]]; then name="${b%%=*}" dir="${b#*=}"; else name="$(basename "$b")" dir="$b"; fi
+  dir="$(cd "$dir" 2>/dev/null && pwd)" || { echo "no build folder $b" >&2; exit 1; }
+  [ -z "${build_dir[$name]:-}" ] || { echo "two builds named $name: give them names, --build NAME=DIR" >&2; exit 1; }
+  [ -x "$dir/Kretsora/kretsora3d" ] || { echo "no built program in $dir/Kretsora" >&2; exit 1; }
+  names+=("$name")
+  build_dir[$name]="$dir"
+done
+# The watcher of the first build that has one watches every build.
+watcher=""
+for name in "${names[@]}"; do
+  [ -x "${build_dir[$name]}/bench/tools/frame_watch" ] && { watcher="${build_dir[$name]}/bench/tools/frame_watch"; break; }
+done
 missing=$(live_missing_tools)
 [ -z "$missing" ] || { echo "missing tools: $missing" >&2; exit 1; }
-[ -x "$run_dir/kretsora3d" ] || { echo "no built program in $run_dir" >&2; exit 1; }
-[ -x "$watcher" ] || { echo "no $watcher: build with libx11-dev and libxtst-dev" >&2; exit 1; }
+[ -n "$watcher" ] || { echo "no bench/tools/frame_watch in the build: build with libx11-dev and libxtst-dev" >&2; exit 1; }
 
 work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/kretsora-perf.XXXXXX")}
 mkdir -p "$work"
@@ -88,9 +105,10 @@ trap 'exit 130' INT TERM
 
 name_of() { echo "$([ "$1" = 0 ] && echo detailed || echo light), $([ "$2" = 0 ] && echo 800x600 || echo 1600x1200)"; }
 
-# run WORLD SIZE LOAD DIR: one watched run; its figures go to DIR/result.txt.
+# run RUNDIR WORLD SIZE LOAD DIR: one watched run of the program in RUNDIR;
+# its figures go to DIR/result.txt.
 run() {
-  local world="$1" size="$2" load="$3" dir="$4" la
+  local run_dir="$1" world="$2" size="$3" load="$4" dir="$5" la
   mkdir -p "$dir"
   live_start_display 1920x1080 "$dir" || return 1
   live_workdir "$run_dir" "$dir/run" "$world" "$size" || return 1
@@ -117,17 +135,21 @@ for r in $(seq 1 "$rounds"); do
   for world in $worlds; do
     for size in $sizes; do
       for load in $loads; do
-        run "$world" "$size" "$load" "$work/$load-$world-$size/$r" || echo "run $load $(name_of "$world" "$size") round $r failed" >&2
+        for name in "${names[@]}"; do
+          run "${build_dir[$name]}/Kretsora" "$world" "$size" "$load" "$work/$name/$load-$world-$size/$r" ||
+            echo "run $name $load $(name_of "$world" "$size") round $r failed" >&2
+        done
       done
     done
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# cell LOAD WORLD SIZE FIELD [DECIMALS]: median (min-max) of a field over the rounds.
+# cell LOAD WORLD SIZE FIELD [DECIMALS]: median (min-max) of a field over
+# the rounds of the build $name.
 cell() {
   local d=${5:-0}
-  cat "$work/$1-$2-$3"/*/result.txt 2>/dev/null | tr ' ' '\n' | sed -n "s/^$4=//p" | grep -v '^-1$' | sort -g |
+  cat "$work/$name/$1-$2-$3"/*/result.txt 2>/dev/null | tr ' ' '\n' | sed -n "s/^$4=//p" | grep -v '^-1$' | sort -g |
     awk -v d="${d:-0}" '{ v[NR] = $1 } END {
       if (NR == 0) { printf "–"; exit }
       m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
@@ -135,6 +157,8 @@ cell() {
       if (NR == 1 || v[1] == v[NR]) printf f, m; else printf f " (" f "–" f ")", m, v[1], v[NR] }'
 }
 
+for name in "${names[@]}"; do
+[ ${#names[@]} -gt 1 ] && echo && echo "## $name (${build_dir[$name]})"
 for load in $loads; do
   echo
   echo "### $load machine"
@@ -169,6 +193,7 @@ for world in $worlds; do
 | $(cell "$load" "$world" "$size" first_ms) |"
     done
   done
+done
 done
 [ -n "$keep" ] && echo && echo "every run's files: $work"
 exit 0

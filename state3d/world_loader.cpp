@@ -383,8 +383,10 @@ private:
         constexpr std::size_t kMostBytes = 8u << 20;
         constexpr std::size_t kMostStars = 200000;
         std::string error, text;
-        const std::string path = files::FindInside(folder_, name, error);
-        if (path.empty() || !files::ReadAll(path, kMostBytes, text, error))
+        // Opened where it was found: a link put there in between is refused.
+        files::Opened opened = files::OpenInside(folder_, name);
+        error = opened.error;
+        if (!opened.file || !files::ReadAll(opened.file, kMostBytes, text, error))
             return Warn("star file " + Quoted(name) + " " + error + "; the stars are made up");
         int bad = 0;
         std::size_t start = 0;

@@ -32,17 +32,31 @@ TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
 TImage::TImage(QWidget* parent) : QLabel(parent) {}
 
 void TImage::SetPicture(const QPixmap& picture, bool stretch) {
+    animation_.clear();
     setScaledContents(stretch);
     setPixmap(picture);
 }
 
 void TImage::SetAnimation(const QString& path, bool stretch) {
     delete movie_;
-    movie_ = new QMovie(path, QByteArray(), this);
+    movie_ = nullptr;
+    animation_ = path;
     setScaledContents(stretch);
+    if (isVisible()) StartAnimation();
+}
+
+void TImage::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    StartAnimation();
+}
+
+void TImage::StartAnimation() {
+    if (animation_.isEmpty()) return;
+    movie_ = new QMovie(animation_, QByteArray(), this);
+    animation_.clear();
     // A small animation stretched over a larger picture: the frames are
     // scaled smoothly as they are read, rather than blown up pixel by pixel.
-    if (stretch && !size().isEmpty()) movie_->setScaledSize(size());
+    if (hasScaledContents() && !size().isEmpty()) movie_->setScaledSize(size());
     setMovie(movie_);
     movie_->start();
 }

@@ -21,10 +21,19 @@ class TImage : public QLabel {
 public:
     explicit TImage(QWidget* parent);
     void SetPicture(const QPixmap& picture, bool stretch);
-    void SetAnimation(const QString& path, bool stretch);  // animated GIF
-    QMovie* Animation() const { return movie_; }
+    // An animated GIF, read from its file and started when the picture is
+    // first shown: reading it costs the window's creation several
+    // milliseconds, and a picture may stay hidden for a long time.
+    void SetAnimation(const QString& path, bool stretch);
+    QMovie* Animation() const { return movie_; }  // nullptr until first shown
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void StartAnimation();
+
+    QString animation_;  // the file of the animation still to be started
     QMovie* movie_ = nullptr;
 };
 

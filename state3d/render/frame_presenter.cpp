@@ -214,15 +214,13 @@ void FramePresenter::Exposed(bool exposed) {
 void FramePresenter::Resize(Buffer& buffer, QSize size) {
     QOpenGLExtraFunctions& gl = *context_.Gl();
     if (!buffer.framebuffer) {
-        gl.glGenFramebuffers(1, &buffer.framebuffer);
-        gl.glGenRenderbuffers(1, &buffer.color);
-        stats::Made(stats::GlKind::Framebuffer);
-        stats::Made(stats::GlKind::Renderbuffer);
+        buffer.framebuffer = GlFramebuffer::Make(gl);
+        buffer.color = GlRenderbuffer::Make(gl);
     }
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color.Id());
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer.Id());
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color.Id());
     buffer.size = size;
 }
 
@@ -265,10 +263,10 @@ GLuint FramePresenter::NextTarget(QSize size, GLuint depth) {
     Buffer& buffer = pool_[free];
     if (buffer.size != size) Resize(buffer, size);
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer.Id());
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     drawing_ = free;
-    return buffer.framebuffer;
+    return buffer.framebuffer.Id();
 }
 
 void FramePresenter::Queue() {
@@ -337,7 +335,7 @@ void FramePresenter::Collect(bool wait) {
                 }
             }
             frame.pixels.resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
-            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer.Id());
             gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
             // In the buffer's own byte order: a plain copy for a software
             // renderer, where any other order costs a conversion per pixel.
@@ -389,8 +387,8 @@ void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,
                           QSize area) {
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    if (readFramebuffer != buffer.framebuffer)
-        gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
+    if (readFramebuffer != buffer.framebuffer.Id())
+        gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color.Id());
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     gl.glBlitFramebuffer(0, 0, buffer.size.width(), buffer.size.height(), 0, 0, area.width(), area.height(),
                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -461,7 +459,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
     // frames come read back.
     std::unique_ptr<QOpenGLContext> context;
     QOpenGLExtraFunctions* gl = nullptr;
-    GLuint readFramebuffer = 0;
+    GlFramebuffer readFramebuffer;  // the thread's own: frame buffers are not shared
     if (openGl) {
         context = std::make_unique<QOpenGLContext>();
         context->setShareContext(context_.Context());
@@ -472,8 +470,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             return;
         }
         gl = context->extraFunctions();
-        gl->glGenFramebuffers(1, &readFramebuffer);
-        stats::Made(stats::GlKind::Framebuffer);
+        readFramebuffer = GlFramebuffer::Make(*gl);
     }
     X11Picture x11;
     if (!openGl && !x11.Connect(display)) {
@@ -525,7 +522,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             WaitDrawn(*gl, next.drawn);
             const stats::Timed timed(stats::Work::Present);
             if (context->makeCurrent(window)) {
-                Blit(*gl, readFramebuffer, pool_[next.buffer], context->defaultFramebufferObject(), area);
+                Blit(*gl, readFramebuffer.Id(), pool_[next.buffer], context->defaultFramebufferObject(), area);
                 ready = true;
             }
         } else if (QImage* canvas = x11.Canvas(area)) {
@@ -579,8 +576,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
     x11.Close();
     if (openGl) {
         context->makeCurrent(threadSurface_.get());
-        gl->glDeleteFramebuffers(1, &readFramebuffer);
-        stats::Freed(stats::GlKind::Framebuffer);
+        readFramebuffer.Reset();
         context->doneCurrent();
     }
     finish();
@@ -617,7 +613,7 @@ void FramePresenter::PresentOnGuiThread() {
         WaitDrawn(gl, next.drawn);
         const stats::Timed timed(stats::Work::Present);
         const Buffer& buffer = pool_[next.buffer];
-        Blit(gl, buffer.framebuffer, buffer, context_.Context()->defaultFramebufferObject(), area);
+        Blit(gl, buffer.framebuffer.Id(), buffer, context_.Context()->defaultFramebufferObject(), area);
         context_.Context()->swapBuffers(window_);
     } else {
         const stats::Timed timed(stats::Work::Present);
@@ -654,7 +650,7 @@ std::vector<std::uint8_t> FramePresenter::ReadLastFrame(QSize* size) {
     QOpenGLExtraFunctions& gl = *context_.Gl();
     const int w = buffer.size.width(), h = buffer.size.height();
     std::vector<std::uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer.Id());
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // OpenGL's rows run bottom-up; turn them round.
@@ -691,13 +687,7 @@ void FramePresenter::Release() {
             waiting_.clear();
             spare_.clear();
         }
-        for (Buffer& buffer : pool_) {
-            stats::Freed(stats::GlKind::Framebuffer, buffer.framebuffer ? 1 : 0);
-            stats::Freed(stats::GlKind::Renderbuffer, buffer.color ? 1 : 0);
-            if (buffer.framebuffer) gl.glDeleteFramebuffers(1, &buffer.framebuffer);
-            if (buffer.color) gl.glDeleteRenderbuffers(1, &buffer.color);
-            buffer = {};
-        }
+        for (Buffer& buffer : pool_) buffer = {};
     }
     drawing_ = lastDrawn_ = -1;
 }

@@ -27,6 +27,7 @@
 #include "state3d/render/frame_pacer.h"
 #include "state3d/render/frame_stretch.h"
 #include "state3d/render/gl_context.h"
+#include "state3d/render/gl_name.h"
 #include "state3d/render/x11_picture.h"
 
 #include <QBackingStore>
@@ -110,7 +111,8 @@ public:
 
 private:
     struct Buffer {
-        GLuint framebuffer = 0, color = 0;
+        GlFramebuffer framebuffer;
+        GlRenderbuffer color;
         QSize size;
     };
     struct Waiting {

@@ -25,8 +25,8 @@ void ChooseDrawingThreads() {
 // a second or more of the program's start. So it is made on a thread of its
 // own as soon as the GUI application exists, while the program builds its
 // window; the engine takes it over when it first needs OpenGL (the
-// hardware check of the first paint). Where a context cannot be made on
-// another thread, or none is ever taken, nothing changes.
+// hardware check of the first paint). Where no context could be made
+// there, the engine makes one itself, as it did before.
 struct EarlyContext {
     std::thread maker;
     std::unique_ptr<QOpenGLContext> context;  // made and handed to the GUI thread
@@ -38,11 +38,13 @@ EarlyContext& Early() {
 }
 
 void StartEarlyContext() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    // Before anything starts the driver: asking whether contexts may be
-    // made on other threads makes one.
+    // On X11 only, where a context may be made on any thread. (Asking Qt
+    // whether contexts may be used on other threads would make a first
+    // context here, on the GUI thread: just what is to be kept off it.)
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     ChooseDrawingThreads();
-    if (!QOpenGLContext::supportsThreadedOpenGL()) return;
     QThread* gui = QThread::currentThread();
     Early().maker = std::thread([gui] {
         auto context = std::make_unique<QOpenGLContext>();

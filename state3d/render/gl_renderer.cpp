@@ -115,27 +115,22 @@ bool GlRenderer::EnsureReady(std::string& log) {
 }
 
 void GlRenderer::Release() {
-    if (context_.Context() && context_.MakeCurrent()) world_.Release(*context_.Gl());
+    if (context_.Context() && context_.MakeCurrent()) world_.Release();
     prepared_ = false;
     ++preparedWorld_;  // a warm-up still to come is for the world that went
 }
 
 void GlRenderer::Shutdown() {
     if (context_.Context() && context_.MakeCurrent()) {
-        QOpenGLExtraFunctions& gl = *context_.Gl();
-        world_.Release(gl);
+        world_.Release();
         shaders_.Release();
-        if (drawFramebuffer_) {
-            gl.glDeleteFramebuffers(1, &drawFramebuffer_);
-            gl.glDeleteRenderbuffers(1, &drawColor_);
-            gl.glDeleteRenderbuffers(1, &drawDepth_);
-            stats::Freed(stats::GlKind::Framebuffer);
-            stats::Freed(stats::GlKind::Renderbuffer, 2);
-        }
         if (presenter_) presenter_->Release();
     }
+    // Deleted when the context is current, else only forgotten.
+    drawFramebuffer_.Reset();
+    drawColor_.Reset();
+    drawDepth_.Reset();
     presenter_.reset();
-    drawFramebuffer_ = drawColor_ = drawDepth_ = 0;
     drawSize_ = {};
     drawSamples_ = -1;
     prepared_ = false;
@@ -159,30 +154,29 @@ void GlRenderer::ApplyDetail() {
 bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
     QOpenGLExtraFunctions& gl = *context_.Gl();
     if (!drawFramebuffer_) {
-        gl.glGenFramebuffers(1, &drawFramebuffer_);
-        gl.glGenRenderbuffers(1, &drawColor_);
-        gl.glGenRenderbuffers(1, &drawDepth_);
-        stats::Made(stats::GlKind::Framebuffer);
-        stats::Made(stats::GlKind::Renderbuffer, 2);
+        drawFramebuffer_ = GlFramebuffer::Make(gl);
+        drawColor_ = GlRenderbuffer::Make(gl);
+        drawDepth_ = GlRenderbuffer::Make(gl);
     }
     if (size != drawSize_ || samples_ != drawSamples_ || withColor != drawHasColor_) {
         // Without multisampling the frames are drawn straight into the
         // presenter's buffers, so only the depth is needed here.
         const QSize colorSize = withColor ? size : QSize(1, 1);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawColor_.Id());
         gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, colorSize.width(),
                                             colorSize.height());
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_.Id());
         gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.width(),
                                             size.height());
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, withColor ? drawColor_ : 0);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_.Id());
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     withColor ? drawColor_.Id() : 0);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_.Id());
         drawSize_ = size;
         drawSamples_ = samples_;
         drawHasColor_ = withColor;
     }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_.Id());
     return !withColor || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -214,14 +208,14 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
                                                std::max(target->height(), 1)};
     if (samples_ == 0) {
         // Straight into the queued frame, with the draw target's depth.
-        presenter_->NextTarget(size, drawDepth_);
+        presenter_->NextTarget(size, drawDepth_.Id());
         if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 6;
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
     } else {
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
         // Resolve the samples into the frame that joins the queue.
         const GLuint queued = presenter_->NextTarget(size, 0);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_.Id());
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, queued);
         gl.glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
                              GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -3,6 +3,7 @@
 
 #include "state3d/render/frame_presenter.h"
 #include "state3d/render/gl_context.h"
+#include "state3d/render/gl_name.h"
 #include "state3d/render/gpu_world.h"
 #include "state3d/render/renderer.h"
 #include "state3d/render/scene_painter.h"
@@ -57,7 +58,8 @@ private:
 
     // With multisampling the frame is drawn here, then resolved into the
     // presenter's queue; without, only its depth buffer is used.
-    GLuint drawFramebuffer_ = 0, drawColor_ = 0, drawDepth_ = 0;
+    GlFramebuffer drawFramebuffer_;
+    GlRenderbuffer drawColor_, drawDepth_;
     QSize drawSize_;
     int samples_ = 0, drawSamples_ = -1;
     bool drawHasColor_ = false;

@@ -2,7 +2,6 @@
 
 #include "state3d/render/meshes.h"
 #include "state3d/render/texture_file.h"
-#include "state3d/stats.h"
 
 #include <QImage>
 
@@ -15,22 +14,18 @@ namespace state3d::render {
 
 namespace {
 
-using stats::GlKind;
-
 GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
     GpuMesh gpu;
-    gl.glGenVertexArrays(1, &gpu.vao);
-    gl.glBindVertexArray(gpu.vao);
-    gl.glGenBuffers(1, &gpu.vertexBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gpu.vao = GlVertexArray::Make(gl);
+    gl.glBindVertexArray(gpu.vao.Id());
+    gpu.vertexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
                     mesh.vertices.data(), GL_STATIC_DRAW);
-    gl.glGenBuffers(1, &gpu.indexBuffer);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    gpu.indexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer.Id());
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                     mesh.indices.data(), GL_STATIC_DRAW);
-    stats::Made(GlKind::VertexArray);
-    stats::Made(GlKind::Buffer, 2);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -45,14 +40,12 @@ GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
 
 GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     GpuMesh gpu;
-    gl.glGenVertexArrays(1, &gpu.vao);
-    gl.glBindVertexArray(gpu.vao);
-    gl.glGenBuffers(1, &gpu.vertexBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gpu.vao = GlVertexArray::Make(gl);
+    gl.glBindVertexArray(gpu.vao.Id());
+    gpu.vertexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
                     GL_STATIC_DRAW);
-    stats::Made(GlKind::VertexArray);
-    stats::Made(GlKind::Buffer);
     const auto stride = static_cast<GLsizei>(sizeof(Star));
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
@@ -65,15 +58,6 @@ GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(stars.size());
     return gpu;
-}
-
-void Delete(QOpenGLExtraFunctions& gl, GpuMesh& mesh) {
-    stats::Freed(GlKind::VertexArray, mesh.vao ? 1 : 0);
-    stats::Freed(GlKind::Buffer, (mesh.vertexBuffer ? 1 : 0) + (mesh.indexBuffer ? 1 : 0));
-    if (mesh.vao) gl.glDeleteVertexArrays(1, &mesh.vao);
-    if (mesh.vertexBuffer) gl.glDeleteBuffers(1, &mesh.vertexBuffer);
-    if (mesh.indexBuffer) gl.glDeleteBuffers(1, &mesh.indexBuffer);
-    mesh = {};
 }
 
 // The smaller levels of a map down to 1 x 1, each pixel the mean of the two
@@ -104,11 +88,10 @@ std::vector<QImage> MipLevels(QImage top) {
     return levels;
 }
 
-GLuint MakeTexture(QOpenGLExtraFunctions& gl, const std::vector<QImage>& levels) {
-    GLuint id = 0;
-    gl.glGenTextures(1, &id);
-    stats::Made(GlKind::Texture);
-    gl.glBindTexture(GL_TEXTURE_2D, id);
+// The texture is left bound.
+GlTexture MakeTexture(QOpenGLExtraFunctions& gl, const std::vector<QImage>& levels) {
+    GlTexture texture = GlTexture::Make(gl);
+    gl.glBindTexture(GL_TEXTURE_2D, texture.Id());
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of the image is texture row v = 0: the map's top, the north pole.
     // Where it can be had, the storage of every level at once, then the
@@ -135,21 +118,19 @@ GLuint MakeTexture(QOpenGLExtraFunctions& gl, const std::vector<QImage>& levels)
     // Longitude wraps round; latitude stops at the poles.
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return texture;
 }
 
-GLuint MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) { return MakeTexture(gl, MipLevels(rgba)); }
+GlTexture MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) { return MakeTexture(gl, MipLevels(rgba)); }
 
 GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
     static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     GpuMesh gpu;
-    gl.glGenVertexArrays(1, &gpu.vao);
-    gl.glBindVertexArray(gpu.vao);
-    gl.glGenBuffers(1, &gpu.vertexBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    gpu.vao = GlVertexArray::Make(gl);
+    gl.glBindVertexArray(gpu.vao.Id());
+    gpu.vertexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
     gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
-    stats::Made(GlKind::VertexArray);
-    stats::Made(GlKind::Buffer);
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     gl.glBindVertexArray(0);
@@ -317,7 +298,7 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, const std:
 }
 
 void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, MapReader& reader, std::string& log) {
-    Release(gl);
+    Release();
     // The meshes are made while the maps are decoded.
     for (const Object& object : scene.Objects()) {
         const Mesh mesh = object.kind == ObjectKind::Ring
@@ -342,20 +323,20 @@ const MapReader::Map* GpuWorld::FindMap(const std::string& file) const {
 
 GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log) {
     if (file.empty()) return FallbackTexture(gl);
-    if (auto found = textureFiles_.find(file); found != textureFiles_.end()) return found->second;
-    // Only a file inside the folder, within the limits of a map and of the
-    // world; anything else is drawn grey.
-    const MapReader::Map* map = FindMap(file);
-    GLuint id;
-    if (!map || map->levels.empty()) {
-        log += "texture " + file + " " + (map ? map->error : std::string("was not read")) +
-               "; a plain grey texture stands in\n";
-        id = FallbackTexture(gl);
-    } else {
-        id = MakeTexture(gl, map->levels);
+    auto found = textureFiles_.find(file);
+    if (found == textureFiles_.end()) {
+        // Only a file inside the folder, within the limits of a map and of
+        // the world; anything else is drawn grey.
+        const MapReader::Map* map = FindMap(file);
+        GlTexture texture;
+        if (!map || map->levels.empty())
+            log += "texture " + file + " " + (map ? map->error : std::string("was not read")) +
+                   "; a plain grey texture stands in\n";
+        else
+            texture = MakeTexture(gl, map->levels);
+        found = textureFiles_.emplace(file, std::move(texture)).first;
     }
-    textureFiles_[file] = id;
-    return id;
+    return found->second ? found->second.Id() : FallbackTexture(gl);
 }
 
 GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
@@ -364,37 +345,19 @@ GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
         grey.fill(QColor(128, 128, 128));
         fallback_ = MakeTexture(gl, grey);
     }
-    return fallback_;
+    return fallback_.Id();
 }
 
-void GpuWorld::Release(QOpenGLExtraFunctions& gl) {
-    for (auto& [handle, mesh] : meshes_) Delete(gl, mesh);
-    Delete(gl, stars_);
-    Delete(gl, sunQuad_);
-    Delete(gl, backdrop_);
-    if (backdropTexture_) {
-        gl.glDeleteTextures(1, &backdropTexture_);
-        stats::Freed(GlKind::Texture);
-        backdropTexture_ = 0;
-    }
-    if (sunCorona_) {
-        gl.glDeleteTextures(1, &sunCorona_);
-        stats::Freed(GlKind::Texture);
-        sunCorona_ = 0;
-    }
-    for (auto& [file, id] : textureFiles_)
-        if (id != fallback_) {
-            gl.glDeleteTextures(1, &id);
-            stats::Freed(GlKind::Texture);
-        }
-    if (fallback_) {
-        gl.glDeleteTextures(1, &fallback_);
-        stats::Freed(GlKind::Texture);
-    }
+void GpuWorld::Release() {
     meshes_.clear();
+    stars_ = {};
+    sunQuad_ = {};
+    backdrop_ = {};
+    backdropTexture_.Reset();
+    sunCorona_.Reset();
     objectTextures_.clear();
     textureFiles_.clear();
-    fallback_ = 0;
+    fallback_.Reset();
     triangles_ = 0;
     textureBudget_ = {};
 }
@@ -406,15 +369,15 @@ const GpuMesh* GpuWorld::MeshOf(Handle object) const {
 
 GLuint GpuWorld::TextureOf(Handle object) const {
     const auto found = objectTextures_.find(object);
-    return found == objectTextures_.end() ? fallback_ : found->second;
+    return found == objectTextures_.end() ? fallback_.Id() : found->second;
 }
 
 void GpuWorld::SetTextureDetail(QOpenGLExtraFunctions& gl, int skipLevels, bool anisotropic) {
     constexpr GLenum kMaxAnisotropy = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY(_EXT)
     const bool canFilter = QOpenGLContext::currentContext()->hasExtension("GL_EXT_texture_filter_anisotropic") ||
                            QOpenGLContext::currentContext()->hasExtension("GL_ARB_texture_filter_anisotropic");
-    for (auto& [file, id] : textureFiles_) {
-        gl.glBindTexture(GL_TEXTURE_2D, id);
+    for (const auto& [file, texture] : textureFiles_) {
+        gl.glBindTexture(GL_TEXTURE_2D, texture ? texture.Id() : fallback_.Id());
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, skipLevels);
         if (canFilter) gl.glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, anisotropic ? 8.0f : 1.0f);
     }

@@ -5,6 +5,7 @@
 // The maps are decoded side by side on threads of their own (MapReader).
 #pragma once
 
+#include "state3d/render/gl_name.h"
 #include "state3d/render/texture_file.h"
 #include "state3d/scene.h"
 
@@ -19,7 +20,8 @@
 namespace state3d::render {
 
 struct GpuMesh {
-    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GlVertexArray vao;  // none when the world has no such mesh
+    GlBuffer vertexBuffer, indexBuffer;
     GLsizei indexCount = 0;
 };
 
@@ -51,6 +53,8 @@ private:
     std::vector<std::thread> decoders_;
 };
 
+// Owns its GL objects: they go with it, or at Release, while the engine's
+// context is current.
 class GpuWorld {
 public:
     // Needs the engine's context current. Warnings go to `log`, one line each.
@@ -58,7 +62,8 @@ public:
                  std::string& log);
     // The same with maps whose reading began earlier.
     void Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, MapReader& maps, std::string& log);
-    void Release(QOpenGLExtraFunctions& gl);
+    // Deletes the world's GL objects; needs the engine's context current.
+    void Release();
 
     const GpuMesh* MeshOf(Handle object) const;
     GLuint TextureOf(Handle object) const;
@@ -66,10 +71,10 @@ public:
     // The Sun's square (four corners for a triangle strip) and corona
     // picture; both 0 when the world has no Sun.
     const GpuMesh& SunQuad() const { return sunQuad_; }
-    GLuint SunCorona() const { return sunCorona_; }
+    GLuint SunCorona() const { return sunCorona_.Id(); }
     // The sky's backdrop: a unit sphere and its picture; 0 without one.
     const GpuMesh& Backdrop() const { return backdrop_; }
-    GLuint BackdropTexture() const { return backdropTexture_; }
+    GLuint BackdropTexture() const { return backdropTexture_.Id(); }
     int TriangleCount() const { return triangles_; }
 
     // Texture detail: 0 uses the full maps, 1 starts one mip level lower.
@@ -84,14 +89,16 @@ private:
     const MapReader::Map* FindMap(const std::string& file) const;
 
     std::map<Handle, GpuMesh> meshes_;
-    std::map<Handle, GLuint> objectTextures_;
-    std::map<std::string, GLuint> textureFiles_;
-    GLuint fallback_ = 0;
+    std::map<Handle, GLuint> objectTextures_;  // one of textureFiles_, or the fallback
+    // Each map's texture, by file; none where the map could not be used
+    // (the fallback stands in).
+    std::map<std::string, GlTexture> textureFiles_;
+    GlTexture fallback_;
     GpuMesh stars_;
     GpuMesh sunQuad_;
     GpuMesh backdrop_;
-    GLuint backdropTexture_ = 0;
-    GLuint sunCorona_ = 0;  // owned here unless it is one of textureFiles_
+    GlTexture backdropTexture_;
+    GlTexture sunCorona_;
     int triangles_ = 0;
     TextureBudget textureBudget_;  // the pixels of the world's maps so far
     std::map<std::string, MapReader::Map> maps_;  // while the world is prepared

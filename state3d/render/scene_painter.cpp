@@ -72,7 +72,7 @@ void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world
     gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
 
     gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
-    gl.glBindVertexArray(item.mesh->vao);
+    gl.glBindVertexArray(item.mesh->vao.Id());
     gl.glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
@@ -134,7 +134,7 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     program.setUniformValue(u.coronaSpan, static_cast<float>(kCoronaSpan));
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, world.SunCorona());
-    gl.glBindVertexArray(world.SunQuad().vao);
+    gl.glBindVertexArray(world.SunQuad().vao.Id());
     gl.glDisable(GL_CULL_FACE);
     gl.glEnable(GL_BLEND);
     // The square of each part, as wide as that part reaches.
@@ -167,7 +167,7 @@ void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& w
     shaders.Backdrop().setUniformValue(u[2], kBrightness);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
-    gl.glBindVertexArray(world.Backdrop().vao);
+    gl.glBindVertexArray(world.Backdrop().vao.Id());
     gl.glDrawElements(GL_TRIANGLES, world.Backdrop().indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
@@ -239,7 +239,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     const Mat4f starsMatrix = ToFloat(sky);
     gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
     shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
-    gl.glBindVertexArray(world.Stars().vao);
+    gl.glBindVertexArray(world.Stars().vao.Id());
     gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_DEPTH_CLAMP);

@@ -1,7 +1,5 @@
 #include "state3d/render/shaders.h"
 
-#include "state3d/stats.h"
-
 namespace state3d::render {
 
 namespace {
@@ -226,15 +224,14 @@ void main() {
 }
 )";
 
-std::unique_ptr<QOpenGLShaderProgram> Link(const char* vertex, const char* fragment, QString& error) {
+GlProgram Link(const char* vertex, const char* fragment, QString& error) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
         !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) || !program->link()) {
         error = program->log();
-        return nullptr;
+        return {};
     }
-    stats::Made(stats::GlKind::Program);
-    return program;
+    return GlProgram(std::move(program));
 }
 
 }  // namespace
@@ -272,14 +269,10 @@ bool Shaders::Build(QString& error) {
 }
 
 void Shaders::Release() {
-    if (surface_) stats::Freed(stats::GlKind::Program);
-    if (stars_) stats::Freed(stats::GlKind::Program);
-    if (sun_) stats::Freed(stats::GlKind::Program);
-    if (backdrop_) stats::Freed(stats::GlKind::Program);
-    backdrop_.reset();
-    surface_.reset();
-    stars_.reset();
-    sun_.reset();
+    backdrop_.Reset();
+    surface_.Reset();
+    stars_.Reset();
+    sun_.Reset();
 }
 
 }  // namespace state3d::render

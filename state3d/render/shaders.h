@@ -1,10 +1,11 @@
 // The renderer's shader programs: textured, lit surfaces, stars and the Sun.
 #pragma once
 
+#include "state3d/render/gl_name.h"
+
 #include <QOpenGLShaderProgram>
 
 #include <array>
-#include <memory>
 
 namespace state3d::render {
 
@@ -40,7 +41,7 @@ public:
     const std::array<int, 3>& BackdropLocations() const { return backdropUniforms_; }
 
 private:
-    std::unique_ptr<QOpenGLShaderProgram> surface_, stars_, sun_, backdrop_;
+    GlProgram surface_, stars_, sun_, backdrop_;
     int starsPointScale_ = -1;
     std::array<int, 3> backdropUniforms_{};
     SurfaceUniforms surfaceUniforms_{};

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "engine/state_engine.h"
@@ -318,6 +320,16 @@ TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
     EXPECT_TRUE(missing.scene.TheSky().stars.empty());
     EXPECT_EQ(missing.scene.Stars().count, 10);
     EXPECT_EQ(missing.warnings.size(), 1u) << missing.warnings.back();
+    // A star file that is a link out of the folder is not read.
+    const std::filesystem::path outside = std::filesystem::temp_directory_path() / "kretsora-outside-stars.txt";
+    std::ofstream(outside) << "1 0 0 1.5 0.6\n";
+    std::filesystem::create_symlink(outside, "linked.txt");
+    const LoadOutcome linked = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky linked.txt\n", "w.wld", ".");
+    std::filesystem::remove(outside);
+    ASSERT_TRUE(linked.ok);
+    EXPECT_TRUE(linked.scene.TheSky().stars.empty());
+    ASSERT_EQ(linked.warnings.size(), 1u);
+    EXPECT_NE(linked.warnings[0].find("out of the folder"), std::string::npos) << linked.warnings[0];
 }
 
 }  // namespace

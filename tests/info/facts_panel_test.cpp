@@ -149,8 +149,16 @@ TEST_F(InfoTest, TheMembersAloneHideAndShowAsThePassDoes) {
 
 TEST_F(InfoTest, TheSunTurnsOverTheStarsFifteenFramesAtATenthOfASecond) {
     MakeForm();
+    // Hidden until the Sun is the target, its animation is not read yet ...
+    EXPECT_EQ(form->sun->Animation(), nullptr);
+    EXPECT_EQ(form->sun->movie(), nullptr);
+    // ... and runs from when its picture first shows.
+    form->show();
+    form->ShowFacts(kSun);
+    ASSERT_TRUE(form->sun->isVisible());
     QMovie* movie = form->sun->Animation();
     ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(form->sun->movie(), movie);
     ASSERT_TRUE(movie->isValid());
     EXPECT_EQ(movie->state(), QMovie::Running);
     EXPECT_EQ(movie->frameCount(), 15);
