@@ -127,7 +127,11 @@ QImage LiveDisplay::Screenshot() const {
 }
 
 void LiveDisplay::Click(QPoint at) const {
-    Xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    // No --sync: the server takes one client's requests in order, so the
+    // click comes after the move, and the xdotool of Debian 12 waits for
+    // ever on a synced move to where the pointer already is: a second
+    // click on the same spot would be lost.
+    Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 void LiveDisplay::Key(const QString& key) const { Xdo({"key", "--clearmodifiers", key}); }
