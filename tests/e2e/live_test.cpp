@@ -101,7 +101,7 @@ protected:
     void StartProgram() {
         Design();
         ASSERT_TRUE(program_->Start());
-        ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start";
+        ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start: the program " << program_->State().toStdString();
     }
 
     void Click(QWidget* w) { display_.Click(live::OnScreen(&Design(), w)); }

@@ -105,7 +105,7 @@ TEST_F(InstalledProgramTest, StartsInTheUsersFolderSavesThereAndSwitchesWorldsFr
     TKretsoraForm& f = Design();
     ASSERT_TRUE(program_->Start());
     const qint64 first = program_->WaitForScene(kStartMs);
-    ASSERT_EQ(first, program_->Pid()) << "the scene did not start";
+    ASSERT_EQ(first, program_->Pid()) << "the scene did not start: the program " << program_->State().toStdString();
 
     // The launcher made the user's folder with the installed worlds, maps
     // and README linked in, and handed over to the installed program there.

@@ -71,7 +71,7 @@ TEST_F(RestartTest, SavedSettingsComeBackAfterTheWorldSwitch) {
     WriteSettings(FileOf(DefaultLines()));  // the light world
     ASSERT_TRUE(program_->Start());
     const qint64 started = program_->Pid();
-    ASSERT_EQ(program_->WaitForScene(kStartMs), started) << "the program did not start its scene";
+    ASSERT_EQ(program_->WaitForScene(kStartMs), started) << "the program did not start its scene: it " << program_->State().toStdString();
 
     Click(form->Button5);                      // "Visa inställningar"
     ClickItem(form->RGObjectsVisible, 0);      // "Ja"

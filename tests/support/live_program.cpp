@@ -225,7 +225,15 @@ bool LiveProgram::Start() {
     return true;
 }
 
-bool LiveProgram::Running() const { return process_ && process_->state() != QProcess::NotRunning; }
+// Without an event loop a QProcess learns of its end only when waited for.
+bool LiveProgram::Running() const { return process_ && !process_->waitForFinished(0); }
+
+QString LiveProgram::State() const {
+    if (!process_) return "not started";
+    if (Running()) return "running";
+    if (process_->exitStatus() == QProcess::CrashExit) return "crashed";
+    return QString("ended with exit code %1").arg(process_->exitCode());
+}
 
 bool LiveProgram::WaitForEnd(int ms) { return !process_ || process_->waitForFinished(ms); }
 
@@ -240,7 +248,9 @@ qint64 LiveProgram::WaitForScene(int ms, qint64 notPid) {
                 if (pid > 0 && pid != notPid) found = pid;
             }
             if (display_.AnswerBox()) return false;  // a box of the start is still open
-            return found > 0;
+            // No scene will come when the program has ended before showing
+            // one (unless it is a relaunch that is awaited).
+            return found > 0 || (notPid < 0 && !Running());
         },
         ms, 250);
     return found;

@@ -103,13 +103,14 @@ public:
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
+    QString State() const;  // "running", "crashed", "ended with exit code N": for failure messages
     bool WaitForEnd(int ms);
 
     // Waits until a main window with a started scene belongs to a process
     // other than `notPid`, answering the boxes of the start (the missing 3D
     // hardware message) on the way, and until no box is open. Gives that
-    // process's pid, 0 after the time-out. A relaunched program is found this
-    // way too.
+    // process's pid, 0 after the time-out or once the program has ended. A
+    // relaunched program is found this way too.
     qint64 WaitForScene(int ms, qint64 notPid = -1);
 
     // The main windows with a started scene on the display.
