@@ -56,9 +56,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kretsora-sheet.XXXXXX")
 echo "screen grabs in $work" >&2
 
 # The bodies in the order of the object list, with the list item that
-# chooses each one (settings line 0).
-bodies=(Sun:1 Mercury:2 Venus:3 Earth:4 Moon:5 Mars:6 Jupiter:7 Io:8 Europa:9 Ganymede:10 Callisto:11
-        Saturn:12 Rhea:13 Titan:14 Japetus:15 Uranus:16 Neptune:17 Triton:18 Pluto:19 Charon:20)
+# chooses each one (settings line 0), from the body table.
+mapfile -t bodies < <("$snapshot" bodies)
+[ ${#bodies[@]} -eq 20 ] || { echo "$snapshot bodies did not list the twenty bodies" >&2; exit 1; }
 
 # shoot NAME ITEM SECONDS: one run; ITEM "none" starts without a settings file.
 shoot() {

@@ -44,7 +44,16 @@ typedef uintptr_t STATE_window;
 STATE_API int32_t STATE_engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder,
                                           int32_t flags);  // 0 = loaded, 1 = not (the old world stays, error.log says why); file in world_folder ("": the working directory), textures in bitmaps_folder; flags unused
 STATE_API int32_t STATE_engine_is_engine_empty(void);                                    // 1 = no world loaded, 0 = a world
-STATE_API int32_t STATE_engine_render(STATE_window window, int32_t camera);              // one frame of time, then the picture through camera into window: 0 = drawn; 1 no world or window, 2 no OpenGL, 3 not our window, 4 no such camera, 5..6 OpenGL failed
+typedef enum STATE_render_result {                                                       // what STATE_engine_render answers
+    STATE_RENDER_DRAWN = 0,                                                              // the frame was drawn and waits to be shown
+    STATE_RENDER_NO_WORLD_OR_WINDOW = 1,                                                 // no world loaded, or window 0
+    STATE_RENDER_NO_OPENGL = 2,                                                          // no OpenGL context can be made
+    STATE_RENDER_NOT_OUR_WINDOW = 3,                                                     // no window of this program has that id
+    STATE_RENDER_NO_SUCH_CAMERA = 4,                                                     // the camera handle names no camera
+    STATE_RENDER_CONTEXT_FAILED = 5,                                                     // OpenGL failed: the context would not work on the window, or the shaders did not build
+    STATE_RENDER_FRAME_BUFFER_FAILED = 6                                                 // OpenGL failed: the frame could not be drawn into a complete frame buffer
+} STATE_render_result;
+STATE_API int32_t STATE_engine_render(STATE_window window, int32_t camera);              // one frame of time, then the picture through camera into window: a STATE_render_result, 0 = drawn
 STATE_API int32_t STATE_engine_set_resolution(int32_t width, int32_t height, int32_t bits);  // picture size in pixels, 1..4096 each (more is 4096; default: the window's): 0 = set, 1 = not positive; bits unused
 STATE_API int32_t STATE_engine_set_picture_quality(int32_t pixels);                      // detail for a picture of pixels (> 0): below 640 x 480 coarser maps, with the card's extras 2x multisampling, 4x from 1024 x 768: 0 = set, 1 = not positive
 STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity);          // haze of the atmospheres (cloud layers), 0 (none) .. 1/30 (the most; more is the same); 0.01 faint

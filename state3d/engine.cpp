@@ -37,12 +37,12 @@ int Engine::LoadWorld(const std::string& file, const std::string& textureFolder)
     return 1;
 }
 
-int Engine::Render(std::uintptr_t window, Handle camera) {
+RenderOutcome Engine::Render(std::uintptr_t window, Handle camera) {
     stats::Mark(stats::Moment::FirstRenderCall);
     try {
         return Step(window, camera);
     } catch (...) {
-        return 1;
+        return RenderOutcome::NoWorldOrWindow;  // not drawn, as the program has always been told
     }
 }
 
@@ -82,12 +82,12 @@ void Engine::ReportMissing(std::string_view kind, std::string_view name) {
     WriteErrorLog(logLines_);
 }
 
-int Engine::Step(std::uintptr_t window, Handle camera) {
-    if (world_ == nullptr) return 1;
+RenderOutcome Engine::Step(std::uintptr_t window, Handle camera) {
+    if (world_ == nullptr) return RenderOutcome::NoWorldOrWindow;
     const stats::Timed timed(stats::Work::Render);
     AdvanceFrame(*world_);
     Renderer* renderer = TheRenderer();
-    return renderer != nullptr ? renderer->Render(window, *world_, camera) : 0;
+    return renderer != nullptr ? renderer->Render(window, *world_, camera) : RenderOutcome::Drawn;
 }
 
 void Engine::Reset() {

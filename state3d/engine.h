@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "state3d/render/renderer.h"
 #include "state3d/scene.h"
 
 namespace state3d {
-
-class Renderer;
 
 class Engine {
 public:
@@ -28,8 +27,8 @@ public:
 
     // One step of engine time, then a frame. Time advances even when the
     // frame cannot be drawn, so the motion of bodies and camera never
-    // depends on the display. 0 when the frame was drawn.
-    int Render(std::uintptr_t window, Handle camera);
+    // depends on the display.
+    RenderOutcome Render(std::uintptr_t window, Handle camera);
 
     // Headless: no renderer is ever asked for; Render only advances time.
     void SetHeadless(bool on) { headless_ = on; }
@@ -49,7 +48,7 @@ public:
 
 private:
     int Load(const std::string& file, const std::string& textureFolder);
-    int Step(std::uintptr_t window, Handle camera);
+    RenderOutcome Step(std::uintptr_t window, Handle camera);
 
     std::unique_ptr<Scene> world_;
     bool headless_ = false;

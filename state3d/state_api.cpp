@@ -64,7 +64,7 @@ STATE_API std::int32_t STATE_engine_load_world(const char* file, const char* wor
 STATE_API std::int32_t STATE_engine_is_engine_empty() { return World() == nullptr ? 1 : 0; }
 
 STATE_API std::int32_t STATE_engine_render(STATE_window window, std::int32_t camera) {
-    return Engine::Instance().Render(window, camera);
+    return static_cast<std::int32_t>(Engine::Instance().Render(window, camera));
 }
 
 STATE_API std::int32_t STATE_engine_set_resolution(std::int32_t width, std::int32_t height, std::int32_t) {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/kretsora3dUnit.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
 
 namespace {

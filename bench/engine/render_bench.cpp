@@ -9,7 +9,9 @@
 // per second of the whole process; at the end its peak resident memory.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
-#include "state3d/render/readback.h"
+#include "model/body_table.h"
+#include "state3d/diagnostics.h"
+#include "tools/worlds/catalogue.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -57,16 +59,17 @@ std::int32_t Object(const char* name) { return STATE_object_get_object_using_nam
 // shown and scaled by 0.375, the planet lit from the Sun.
 void ProgramView() {
     double scale[3] = {0.375, 0.375, 0.375};
-    for (const char* name : {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn", "uranus",
-                             "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea", "titan",
-                             "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud", "Satring"}) {
+    const auto show = [&scale](const char* name) {
         STATE_object_set_scale(Object(name), scale);
         STATE_object_enable(Object(name));
-    }
-    STATE_object_disable(Object("bigsun"));
-    const std::int32_t light = STATE_light_get_using_name("NewLight1");
+    };
+    for (const BodyInfo& body : Bodies) show(body.handleName);
+    for (const char* companion : {world::kTellusCloud, world::kVenusCloud, world::kMarsCloud, world::kSaturnRing})
+        show(companion);
+    STATE_object_disable(Object(Bodies[kSun].handleName));
+    const std::int32_t light = STATE_light_get_using_name(world::kLightNames[0]);
     STATE_light_disable(light, 0);
-    STATE_light_set_entity_to_light(light, Object("jupiter"));
+    STATE_light_set_entity_to_light(light, Object(Bodies[kJupiter].handleName));
     const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
     // Jupiter stands where the world file puts it; look at it from its
     // clearance, 2.5 x 14552 x 0.375 away, as the program's camera arrives.
@@ -132,9 +135,9 @@ double SlowestFirstSightMs(QWindow& window) {
     std::vector<std::uint8_t> rgba(800 * 600 * 4);
     std::int32_t w, h;
     double slowest = 0;
-    const std::pair<const char*, double> bodies[] = {{"mercury", 494}, {"tellus", 1300}, {"saturn", 12229},
-                                                     {"moon", 351}, {"titan", 263}, {"neptune", 5044}};
-    for (const auto& [name, radius] : bodies) {
+    for (const int body : {kMercury, kEarth, kSaturn, kMoon, kTitan, kNeptune}) {
+        const char* name = Bodies[body].handleName;
+        const double radius = worlds::SphereRadius(body);  // as the worlds hold it
         double x = 0, y = 0, z = 0;
         // Where the body is: put it there, at a known place, then look.
         STATE_object_set_location(Object(name), 0, 0, 1000000);

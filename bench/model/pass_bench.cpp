@@ -16,7 +16,7 @@
 
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
-#include "state3d/testing.h"
+#include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
 
 namespace {

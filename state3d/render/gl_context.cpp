@@ -10,6 +10,10 @@
 
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace state3d::render {
 
 namespace {
@@ -17,8 +21,16 @@ namespace {
 // Mesa's software renderer starts a drawing thread per processor. For
 // frames as small as ours three threads finish as soon and spend a good
 // deal less CPU time waking each other; a value the user set stands.
+// The C library gives each thread that allocates at the same time as
+// another a heap of its own, and keeps the memory freed on each: with the
+// driver's, the map decoders' and the presenter's threads some 20 MB in
+// all, for no speed a frame shows. Two heaps are shared by all of them;
+// again, a value the user set stands.
 void ChooseDrawingThreads() {
     if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "3");
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 // Making the first OpenGL context loads and starts the driver, a tenth of
@@ -78,7 +90,10 @@ Q_COREAPP_STARTUP_FUNCTION(StartEngineContextEarly)
 namespace state3d::render {
 
 GlContext::GlContext() = default;
-GlContext::~GlContext() = default;
+GlContext::~GlContext() {
+    cleanUp_ = nullptr;  // what it would clean up has gone before it
+    Destroy();
+}
 
 QSurfaceFormat GlContext::Format() {
     QSurfaceFormat format;
@@ -95,7 +110,7 @@ QSurfaceFormat GlContext::Format() {
 }
 
 bool GlContext::Ensure() {
-    if (context_ && context_->isValid()) return true;
+    if (context_ && (going_ || context_->isValid())) return true;
     Destroy();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     std::unique_ptr<QOpenGLContext> context = TakeEarlyContext();
@@ -114,6 +129,14 @@ bool GlContext::Ensure() {
     renderer_ = QString::fromLatin1(reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)));
     context_ = std::move(context);
     offscreen_ = std::move(offscreen);
+    // Directly: the clean-up runs inside the context's destruction, where
+    // it can still be made current.
+    QObject::connect(
+        context_.get(), &QOpenGLContext::aboutToBeDestroyed, context_.get(),
+        [this] {
+            if (cleanUp_ && context_->makeCurrent(offscreen_.get())) cleanUp_();
+        },
+        Qt::DirectConnection);
     stats::Mark(stats::Moment::ContextMade);
     return true;
 }
@@ -124,8 +147,16 @@ bool GlContext::MakeCurrent(QSurface* surface) {
 }
 
 void GlContext::Destroy() {
-    if (context_) context_->doneCurrent();
-    context_.reset();
+    if (context_) {
+        // Deleting the context runs the clean-up (aboutToBeDestroyed), which
+        // makes it current once more: until it is gone it stays this
+        // object's context, with its offscreen surface. Qt makes it no
+        // longer current as it goes.
+        going_ = true;
+        delete context_.get();
+        (void)context_.release();
+        going_ = false;
+    }
     offscreen_.reset();
     renderer_.clear();
 }

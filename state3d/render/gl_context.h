@@ -8,6 +8,7 @@
 #include <QString>
 #include <QSurfaceFormat>
 
+#include <functional>
 #include <memory>
 
 class QOffscreenSurface;
@@ -28,6 +29,11 @@ public:
     // Makes the context current on `surface`, or on the offscreen surface.
     bool MakeCurrent(QSurface* surface = nullptr);
     void Destroy();
+    // Runs whenever the context is about to be destroyed (its
+    // aboutToBeDestroyed), with it current on the offscreen surface: where
+    // the owners of GL objects delete them. Not run when it can no longer be
+    // made current; its objects then went with it.
+    void SetCleanUp(std::function<void()> cleanUp) { cleanUp_ = std::move(cleanUp); }
 
     QOpenGLContext* Context() const { return context_.get(); }
     QOpenGLExtraFunctions* Gl() const;
@@ -40,6 +46,8 @@ private:
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> offscreen_;
     QString renderer_;
+    std::function<void()> cleanUp_;
+    bool going_ = false;  // being destroyed: made current as it is, never made anew
 };
 
 }  // namespace state3d::render

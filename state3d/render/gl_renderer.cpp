@@ -1,6 +1,6 @@
 #include "state3d/render/gl_renderer.h"
 
-#include "state3d/render/readback.h"
+#include "state3d/diagnostics.h"
 #include "state3d/stats.h"
 
 #include <QCoreApplication>
@@ -10,11 +10,16 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace state3d {
 
 Renderer& Renderer::Instance() {
-    // Never destroyed: the GL objects must go while the GUI application is
-    // still alive, which Shutdown() sees to when the application quits.
+    // Never destroyed: a static's destructor would run after the GUI
+    // application, too late for OpenGL. What it holds goes when the GUI
+    // application ends (Shutdown).
     static render::GlRenderer* renderer = new render::GlRenderer;
     return *renderer;
 }
@@ -29,7 +34,27 @@ constexpr int kLargestSide = 4096;
 
 GlRenderer& TheRenderer() { return static_cast<GlRenderer&>(Renderer::Instance()); }
 
+// The renderer shuts down as the GUI application ends, while its display is
+// still there: from the application's destructor, however the program got
+// there, with or without an event loop. Left to the end of the process, the
+// driver's threads could hold up the exit.
+void ShutDownWithTheApplication() {
+    static bool hooked = false;
+    if (hooked || !QCoreApplication::instance()) return;
+    hooked = true;
+    qAddPostRoutine([] {
+        hooked = false;  // a later application hooks it again
+        TheRenderer().Shutdown();
+    });
+}
+
 }  // namespace
+
+GlRenderer::GlRenderer() {
+    // Every GL object goes while its context is current, just before the
+    // context itself goes: at Shutdown, or when a context lost is made anew.
+    context_.SetCleanUp([this] { ReleaseGl(); });
+}
 
 int GlRenderer::CheckHardware() { return context_.Ensure() && !context_.IsSoftware() ? 1 : 0; }
 
@@ -96,15 +121,18 @@ void GlRenderer::WarmUpOnce(const Scene& scene) {
     warmedUp_ = true;
     if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
     context_.Gl()->glFinish();
+#if defined(__GLIBC__)
+    // The maps were decoded into memory of their own and handed to the
+    // driver; the C library keeps what they freed for later use (tens of MB
+    // in the detailed world, on the decoding threads' heaps too) unless
+    // told to give it back.
+    malloc_trim(0);
+#endif
     stats::Mark(stats::Moment::WarmedUp);
 }
 
 bool GlRenderer::EnsureReady(std::string& log) {
-    static bool quitHooked = false;
-    if (!quitHooked && QCoreApplication::instance()) {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { TheRenderer().Shutdown(); });
-        quitHooked = true;
-    }
+    ShutDownWithTheApplication();
     QString error;
     if (!shaders_.Build(error)) {
         log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
@@ -120,21 +148,24 @@ void GlRenderer::Release() {
     ++preparedWorld_;  // a warm-up still to come is for the world that went
 }
 
-void GlRenderer::Shutdown() {
-    if (context_.Context() && context_.MakeCurrent()) {
-        world_.Release();
-        shaders_.Release();
-        if (presenter_) presenter_->Release();
-    }
-    // Deleted when the context is current, else only forgotten.
+void GlRenderer::ReleaseGl() {
+    if (presenter_) presenter_->Release();  // first its thread, which reads the frame buffers
+    world_.Release();
+    shaders_.Release();
     drawFramebuffer_.Reset();
     drawColor_.Reset();
     drawDepth_.Reset();
-    presenter_.reset();
     drawSize_ = {};
     drawSamples_ = -1;
     prepared_ = false;
-    context_.Destroy();
+}
+
+void GlRenderer::Shutdown() {
+    context_.Destroy();  // ReleaseGl runs as it goes, with the context current
+    // Where it could no longer be made current, what is left is only
+    // forgotten: its objects went with it.
+    ReleaseGl();
+    presenter_.reset();
 }
 
 void GlRenderer::ApplyDetail() {
@@ -180,16 +211,16 @@ bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
     return !withColor || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
-    if (window == 0) return 1;
-    if (!context_.Ensure()) return 2;
+RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
+    if (window == 0) return RenderOutcome::NoWorldOrWindow;
+    if (!context_.Ensure()) return RenderOutcome::NoOpenGl;
     if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
     QWindow* target = presenter_->Attach(window);
-    if (!target) return 3;  // no window of this program has that id (any more)
+    if (!target) return RenderOutcome::NotOurWindow;  // no window of this program has that id (any more)
     const Camera* eye = scene.FindCamera(camera);
-    if (!eye) return 4;
+    if (!eye) return RenderOutcome::NoSuchCamera;
     std::string log;
-    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return RenderOutcome::ContextFailed;
     if (!prepared_) {
         world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
         prepared_ = true;
@@ -197,19 +228,20 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     }
     WarmUpOnce(scene);
     presenter_->PresentDue();  // a frame still waiting may be due first
-    if (!context_.MakeCurrent(presenter_->DrawSurface())) return 5;
+    if (!context_.MakeCurrent(presenter_->DrawSurface())) return RenderOutcome::ContextFailed;
     ApplyDetail();
 
     QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
-    if (!EnsureDrawTarget(size, samples_ > 0)) return 6;
+    if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
     QOpenGLExtraFunctions& gl = *context_.Gl();
     const PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) /
                                                std::max(target->height(), 1)};
     if (samples_ == 0) {
         // Straight into the queued frame, with the draw target's depth.
         presenter_->NextTarget(size, drawDepth_.Id());
-        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 6;
+        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return RenderOutcome::FrameBufferFailed;
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
     } else {
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
@@ -222,14 +254,14 @@ int GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t c
     }
     presenter_->Queue();
     stats::FrameRendered();
-    return 0;
+    return RenderOutcome::Drawn;
 }
 
 }  // namespace state3d::render
 
 using state3d::render::TheRenderer;
 
-STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba, std::int64_t capacity,
+STATE3D_DIAGNOSTICS_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba, std::int64_t capacity,
                                                               std::int32_t* width, std::int32_t* height) {
     *width = *height = 0;
     auto* presenter = TheRenderer().Presenter();
@@ -243,7 +275,7 @@ STATE3D_READBACK_API std::int64_t STATE3D_readback_last_frame(std::uint8_t* rgba
     return needed;
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_presented_times(double* times, std::int32_t capacity) {
     auto* presenter = TheRenderer().Presenter();
     if (!presenter) return 0;
     const std::vector<double> shown = presenter->PresentedTimes();
@@ -253,20 +285,20 @@ STATE3D_READBACK_API std::int32_t STATE3D_readback_presented_times(double* times
     return count;
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_dropped_frames() {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_dropped_frames() {
     auto* presenter = TheRenderer().Presenter();
     return presenter ? presenter->DroppedFrames() : 0;
 }
 
-STATE3D_READBACK_API const char* STATE3D_readback_renderer_name() {
+STATE3D_DIAGNOSTICS_API const char* STATE3D_readback_renderer_name() {
     static std::string name;
     name = TheRenderer().Context().RendererName().toStdString();
     return name.c_str();
 }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }
 
-STATE3D_READBACK_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter) {
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_texture_levels(std::int32_t object, std::int32_t* minFilter) {
     *minFilter = 0;
     auto& renderer = TheRenderer();
     if (!renderer.Context().MakeCurrent()) return 0;

@@ -17,6 +17,7 @@ namespace state3d::render {
 
 class GlRenderer final : public Renderer {
 public:
+    GlRenderer();
     int CheckHardware() override;
     int UseCard(bool on) override;
     void SetResolution(int width, int height) override;
@@ -24,17 +25,20 @@ public:
     void SetHaze(double intensity) override;
     void Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) override;
     void Release() override;
-    int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
+    RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
 
     // For tests and benchmarks.
     FramePresenter* Presenter() { return presenter_.get(); }
     GlContext& Context() { return context_; }
     const GpuWorld& World() const { return world_; }
     int Samples() const { return samples_; }
-    // Drops every GL object; the next use starts afresh (program shutdown).
+    // Drops every GL object and the context; the next use starts afresh.
+    // Runs as the GUI application ends.
     void Shutdown();
 
 private:
+    // Deletes every GL object; the context is current and about to go.
+    void ReleaseGl();
     bool EnsureReady(std::string& log);
     void ApplyDetail();
     bool EnsureDrawTarget(QSize size, bool withColor);

@@ -5,12 +5,26 @@
 // engine happens behind this interface.
 #pragma once
 
+#include "engine/state_engine.h"
+
 #include <cstdint>
 #include <string>
 
 namespace state3d {
 
 class Scene;
+
+// How a call for a frame went. The values are those STATE_engine_render
+// answers the program with (STATE_render_result).
+enum class RenderOutcome : std::int32_t {
+    Drawn = STATE_RENDER_DRAWN,
+    NoWorldOrWindow = STATE_RENDER_NO_WORLD_OR_WINDOW,
+    NoOpenGl = STATE_RENDER_NO_OPENGL,
+    NotOurWindow = STATE_RENDER_NOT_OUR_WINDOW,
+    NoSuchCamera = STATE_RENDER_NO_SUCH_CAMERA,
+    ContextFailed = STATE_RENDER_CONTEXT_FAILED,
+    FrameBufferFailed = STATE_RENDER_FRAME_BUFFER_FAILED,
+};
 
 class Renderer {
 public:
@@ -33,8 +47,8 @@ public:
     virtual void Release() = 0;
 
     // Draws one frame of the scene seen through the camera into the window
-    // with this native id. 0 when the frame was drawn.
-    virtual int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) = 0;
+    // with this native id.
+    virtual RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) = 0;
 
 protected:
     ~Renderer() = default;

@@ -97,8 +97,8 @@ TEST_F(Api, RenderAdvancesTimeEvenWhenTheFrameIsNotDrawn) {
     LoadSmall();
     const std::int32_t tellus = Obj("Tellus");
     STATE_object_set_physics_rotation(tellus, 1, 0, 0, 10);
-    renderer.renderResult = 1;
-    EXPECT_EQ(STATE_engine_render(42, Cam()), 1);
+    renderer.renderResult = state3d::RenderOutcome::NotOurWindow;
+    EXPECT_EQ(STATE_engine_render(42, Cam()), STATE_RENDER_NOT_OUR_WINDOW);
     EXPECT_EQ(renderer.renders, 1);
     EXPECT_EQ(renderer.frameAtLastRender, 1u) << "the step comes before the draw";
     EXPECT_EQ(renderer.lastCamera, Cam());

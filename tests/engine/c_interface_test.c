@@ -55,7 +55,11 @@ int main(void) {
     for (i = 0; i < sizeof kDiagnostics / sizeof kDiagnostics[0]; ++i) Expect(kDiagnostics[i] != NULL, "exported");
 
     Expect(STATE_engine_is_engine_empty() == 1, "no world yet");
-    Expect(STATE_engine_render(no_window, 0) != 0, "no frame without a world");
+    Expect(STATE_engine_render(no_window, 0) == STATE_RENDER_NO_WORLD_OR_WINDOW, "no frame without a world");
+    Expect(STATE_RENDER_DRAWN == 0 && STATE_RENDER_NO_WORLD_OR_WINDOW == 1 && STATE_RENDER_NO_OPENGL == 2 &&
+               STATE_RENDER_NOT_OUR_WINDOW == 3 && STATE_RENDER_NO_SUCH_CAMERA == 4 &&
+               STATE_RENDER_CONTEXT_FAILED == 5 && STATE_RENDER_FRAME_BUFFER_FAILED == 6,
+           "the render results keep the numbers callers were given");
     Expect(STATE_engine_set_resolution(0, 600, 16) == 1, "a width of 0 is refused");
     Expect(STATE_object_get_object_using_name("mercury") == 0, "no object without a world");
     Expect(STATE_camera_get_using_name("camera") == 0, "no camera without a world");

@@ -18,7 +18,7 @@ void FakeRenderer::Prepare(const Scene& scene, const std::string& folder, std::s
     log += prepareLog;
 }
 
-int FakeRenderer::Render(std::uintptr_t, const Scene& scene, std::int32_t camera) {
+RenderOutcome FakeRenderer::Render(std::uintptr_t, const Scene& scene, std::int32_t camera) {
     ++renders;
     frameAtLastRender = scene.Frame();
     lastCamera = camera;

@@ -24,12 +24,12 @@ public:
     void SetHaze(double h) override { haze = h; }
     void Prepare(const Scene& scene, const std::string& folder, std::string& log) override;
     void Release() override { ++releases; }
-    int Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
+    RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
 
     // Answers.
     int hardware = 1;
     int useCardResult = 0;
-    int renderResult = 0;
+    RenderOutcome renderResult = RenderOutcome::Drawn;
     std::string prepareLog;  // appended to the engine's log by Prepare
 
     // What was asked.

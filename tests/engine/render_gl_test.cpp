@@ -612,13 +612,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShowWaysTest,
                                            ShowWay{"GuiThread", "STATE3D_PRESENT_ON_GUI_THREAD"}),
                          [](const auto& way) { return std::string(way.param.name); });
 
-TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgram) {
+TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgramOrACamera) {
     LoadLightWorld();
-    EXPECT_NE(STATE_engine_render(0, Camera()), 0) << "window id 0";
-    EXPECT_NE(STATE_engine_render(0x7ffffff0u, Camera()), 0) << "an id no window has";
+    EXPECT_EQ(STATE_engine_render(0, Camera()), STATE_RENDER_NO_WORLD_OR_WINDOW) << "window id 0";
+    EXPECT_EQ(STATE_engine_render(0x7ffffff0u, Camera()), STATE_RENDER_NOT_OUR_WINDOW) << "an id no window has";
+    EXPECT_EQ(STATE_engine_render(Window(), 0), STATE_RENDER_NO_SUCH_CAMERA) << "no camera";
     const std::uintptr_t gone = Window();
     window_.reset();
-    EXPECT_NE(STATE_engine_render(gone, Camera()), 0) << "a window that was closed";
+    EXPECT_EQ(STATE_engine_render(gone, Camera()), STATE_RENDER_NOT_OUR_WINDOW) << "a window that was closed";
 }
 
 TEST_F(RenderGlTest, TheCardCheckTellsSoftwareFromHardware) {

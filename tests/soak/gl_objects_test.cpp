@@ -5,7 +5,6 @@
 // context every test here is skipped.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
-#include "state3d/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +18,14 @@
 #include <map>
 #include <ostream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include "tests/support/gl_counts.h"
 #include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kCounted[] = {"textures", "buffers", "vaos", "framebuffers", "renderbuffers", "programs", "tracks"};
-
-std::map<std::string, long> Counts() {
-    std::map<std::string, long> counts;
-    std::istringstream fields(STATE3D_stats_line());
-    std::string field;
-    while (fields >> field) {
-        const auto equals = field.find('=');
-        for (const char* name : kCounted)
-            if (field.substr(0, equals) == name) counts[name] = std::stol(field.substr(equals + 1));
-    }
-    return counts;
-}
 
 
 struct Case {
@@ -110,13 +95,13 @@ TEST_P(GlObjectsTest, CountsStayFlat) {
     Pump(100);
     GetParam().pass(w);
     ASSERT_FALSE(HasFatalFailure());
-    const auto before = Counts();
+    const auto before = EngineCounts();
     ASSERT_GT(before.at("textures"), 0);
     ASSERT_GT(before.at("programs"), 0);
     for (int round = 0; round < 3; ++round) {
         GetParam().pass(w);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(Counts(), before) << "after round " << round + 1;
+        EXPECT_EQ(EngineCounts(), before) << "after round " << round + 1;
     }
 }
 

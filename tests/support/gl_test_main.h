@@ -7,9 +7,8 @@
 #include <QTimer>
 
 // Runs the tests, then lets the application quit through its event loop as
-// the program does, so that what tidies up when the application quits (the
-// engine's GL objects and context) does so while the GUI is still there.
-// Left to the end of the process instead, the context could hold up its exit.
+// the program does; the engine's GL objects and context go as the
+// application then ends.
 inline int RunTestsThenQuit(QCoreApplication& app) {
     const int result = RUN_ALL_TESTS();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

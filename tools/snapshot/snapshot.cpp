@@ -8,6 +8,12 @@
 //       with "crop", a WIDTH-wide piece of its middle at full size) under
 //       its label, on a black sheet with a title line. OUT's suffix (.png,
 //       .jpg) chooses the format.
+//   snapshot bodies
+//       "NAME:ITEM" a line for every body of the body table, in the order
+//       of the object list, ITEM the list item that chooses it and NAME its
+//       facts picture's name with a capital.
+#include "model/body_table.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,9 +24,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
+
+int ListBodies() {
+    std::vector<int> order(kBodyCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [](int a, int b) { return Bodies[a].objectItem < Bodies[b].objectItem; });
+    for (const int body : order) {
+        QString name = QString::fromLatin1(Bodies[body].pictureName);
+        name[0] = name[0].toUpper();
+        std::printf("%s:%d\n", name.toLatin1().constData(), Bodies[body].objectItem);
+    }
+    return 0;
+}
 
 int Grab(const char* out) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -102,12 +121,15 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return Grab(argv[2]);
     }
+    if (argc == 2 && std::strcmp(argv[1], "bodies") == 0) return ListBodies();
     if (argc >= 2 && std::strcmp(argv[1], "sheet") == 0) {
         // Laying out needs fonts but no screen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         return Sheet(argc, argv);
     }
-    std::fprintf(stderr, "usage: snapshot grab OUT.png | snapshot sheet OUT TITLE COLUMNS WIDTH [crop] LABEL=FILE ...\n");
+    std::fprintf(stderr,
+                 "usage: snapshot grab OUT.png | snapshot sheet OUT TITLE COLUMNS WIDTH [crop] LABEL=FILE ... | "
+                 "snapshot bodies\n");
     return 2;
 }

@@ -27,7 +27,7 @@ struct WorldPlan {
     const char* suffix;  // appended to texture names so both worlds share Bitmaps
     int largeSegments, smallSegments, ringSegments;
     QSize largeMap, smallMap;
-    QSize sharpMap;  // the Earth's and the Moon's, from the finest maps there are
+    QSize sharpMap;  // the Earth's, from the finest map there is
     int ringWidth;
     int stars;
     int coronaSide;
@@ -97,11 +97,14 @@ private:
         return files;
     }
 
-    // The Earth and the Moon, the bodies seen closest and best known, get
-    // the sharp maps; planets the large size, moons the small one.
+    // The Earth, the body seen closest and best known, gets the sharp map;
+    // the Moon the large size, made from its finest map: 1024 pixels round
+    // show it sharp up to a disc of some 500 pixels, which it is at arrival
+    // at 800x600, and the 2048 one would hold 8 MB more of a software
+    // renderer's memory. Planets get the large size, moons the small one.
     static QSize MapSize(const WorldPlan& plan, const BodySpec& body) {
         if (body.body == kEarth) return plan.sharpMap;
-        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.sharpMap : plan.smallMap * 2;
+        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.largeMap : plan.smallMap * 2;
         return body.large ? plan.largeMap : plan.smallMap;
     }
 

@@ -1,0 +1,100 @@
+// The engine's GL objects and its context go when the GUI application ends,
+// deleted while the context is still current, whether or not the
+// application ran its event loop: afterwards the engine counts no GL object
+// live. Each case runs in a process of its own, which must then end at once
+// (a driver's threads left running could hold up the exit; the test's
+// timeout catches that). Skipped without an OpenGL context.
+#include "engine/state_engine.h"
+#include "engine/world_names.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "tests/support/gl_counts.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class End { AfterItsEventLoop, WithoutAnEventLoop };
+
+const char* NameOf(End end) { return end == End::AfterItsEventLoop ? "AfterItsEventLoop" : "WithoutAnEventLoop"; }
+void PrintTo(End end, std::ostream* out) { *out << NameOf(end); }
+
+class GlExitTest : public ::testing::TestWithParam<End> {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        char pattern[] = "/tmp/state3d-exit-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);  // where error.log would go
+        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path previous_, dir_;
+};
+
+TEST_P(GlExitTest, EveryGlObjectGoesWithTheApplication) {
+    QElapsedTimer ending;
+    {
+        int argc = 1;
+        char name[] = "state3d_gl_exit_test";
+        char* argv[] = {name, nullptr};
+        QGuiApplication app(argc, argv);
+        if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
+        {
+            QWindow window;
+            window.resize(320, 240);
+            window.show();
+            for (int i = 0; i < 100 && !window.isExposed(); ++i) Pump(20);
+            ASSERT_EQ(STATE_engine_load_world(world::kLightWorld, KRETSORA_RUN_DIR, world::kBitmapsFolder, 0), 0);
+            const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
+            for (int i = 0; i < 6; ++i)
+                ASSERT_EQ(STATE_engine_render(static_cast<STATE_window>(window.winId()), camera), 0);
+            Pump(100);  // the frames reach the window
+            const auto drawing = EngineCounts();
+            for (const char* kind : kGlObjectCounts) EXPECT_GT(drawing.at(kind), 0) << kind << " while drawing";
+            if (GetParam() == End::AfterItsEventLoop) {
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                QGuiApplication::exec();
+            }
+        }
+        ending.start();
+    }
+    std::printf("the application ended in %lld ms\n", static_cast<long long>(ending.elapsed()));
+    const auto left = EngineCounts();
+    for (const char* kind : kGlObjectCounts) EXPECT_EQ(left.at(kind), 0) << kind << " left after the application";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GlExitTest, ::testing::Values(End::AfterItsEventLoop, End::WithoutAnEventLoop),
+                         [](const auto& test) { return std::string(NameOf(test.param)); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without any display the GUI platform cannot start; the offscreen one
+    // then starts without OpenGL, and the tests skip.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,27 @@
+// The engine's own counts of what it holds, read off its statistics line:
+// the live GL objects of each kind and the camera tracks.
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "state3d/diagnostics.h"
+
+inline const char* const kGlObjectCounts[] = {"textures",      "buffers",     "vaos", "framebuffers",
+                                              "renderbuffers", "programs"};
+
+// The counts by their names on the line: kGlObjectCounts and "tracks".
+inline std::map<std::string, long> EngineCounts() {
+    std::map<std::string, long> counts;
+    std::istringstream fields(STATE3D_stats_line());
+    std::string field;
+    while (fields >> field) {
+        const auto equals = field.find('=');
+        const std::string name = field.substr(0, equals);
+        bool counted = name == "tracks";
+        for (const char* kind : kGlObjectCounts) counted |= name == kind;
+        if (counted) counts[name] = std::stol(field.substr(equals + 1));
+    }
+    return counts;
+}
