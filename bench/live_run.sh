@@ -1,9 +1,14 @@
-# Shell functions shared by soak.sh and perf_report.sh (sourced, not run):
-# the real program on an Xvfb server of its own, with the engine's
-# statistics file switched on (STATE3D_STATS), its boxes answered with
-# Return as a person would.
+# The real program on an Xvfb server of its own, for every script that runs
+# it (sourced, not run): tests/app/screen_layout_test.sh,
+# tests/support/own_display.sh, bench/soak.sh, bench/perf_report.sh and
+# bench/contact_sheet.sh. The C++ tests have the same in
+# tests/support/live_program.*, with the same way of claiming a display.
+# Boxes are answered as a person answers them (the box focused, then Return
+# through XTEST); the screen is read with the X server's GetImage request
+# (tools/snapshot), which never grabs the server, so a busy one cannot hang.
 #
-# After live_start: LIVE_DISPLAY, LIVE_XVFB_PID, LIVE_PID, LIVE_STATS.
+# After live_start_display: LIVE_DISPLAY, LIVE_XVFB_PID; after live_workdir:
+# LIVE_BOX_TITLE, LIVE_SNAPSHOT; after live_start_program: LIVE_PID, LIVE_STATS.
 
 LIVE_BOX_TITLE=''                   # the caption of every box of the program (live_workdir sets it)
 LIVE_STARTED_TITLE='1'              # the main window's caption once the scene runs
@@ -18,23 +23,45 @@ live_missing_tools() {
   done
 }
 
-# live_start_display WIDTHxHEIGHT DIR: an X server that picks a free display
-# number itself, with a black root window (so a window's first paint shows).
-# Fails when it cannot start or offers no OpenGL (GLX).
+# live_start_display WIDTHxHEIGHT DIR: an X server on a display number of its
+# own, guarded by the server's own lock file /tmp/.XN-lock. A server that
+# picks its number itself (-displayfd) can remove the socket of another
+# starting at the same moment. Numbers from 200 on stay clear of xvfb-run's
+# (99 on); a number that is taken makes the server end at once, and the next
+# is tried. The root window is black (a window's first paint stands out);
+# -noreset keeps the server from resetting when its last client leaves,
+# which would refuse a program connecting just then. Its log goes to
+# DIR/xvfb.log. Fails when no server starts or it offers no OpenGL (GLX).
 live_start_display() {
-  local size="$1" dir="$2" i
-  : >"$dir/display"
-  Xvfb -displayfd 3 -br -nolisten tcp -screen 0 "${size}x24" 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-  LIVE_XVFB_PID=$!
-  for i in $(seq 1 100); do
-    [ -s "$dir/display" ] && break
+  local size="$1" dir="$2" n first=$((200 + BASHPID % 400))
+  for ((n = first; n < first + 200; n++)); do
+    Xvfb ":$n" -br -noreset -nolisten tcp -screen 0 "${size}x24" >"$dir/xvfb.log" 2>&1 &
+    LIVE_XVFB_PID=$!
+    if live_display_ready "$n"; then
+      LIVE_DISPLAY=":$n"
+      grep -qx '    GLX' <<<"$(DISPLAY="$LIVE_DISPLAY" xdpyinfo 2>/dev/null)" && return 0
+      live_log "the X server offers no OpenGL"
+      return 1
+    fi
+    kill "$LIVE_XVFB_PID" 2>/dev/null
+    wait "$LIVE_XVFB_PID" 2>/dev/null
+  done
+  LIVE_XVFB_PID=""
+  live_log "no X server could start"
+  return 1
+}
+
+# live_display_ready N: until display N's lock names the server just started
+# and the display answers (at most 30 s); fails at once when it has ended.
+live_display_ready() {
+  local i
+  for i in $(seq 1 300); do
+    kill -0 "$LIVE_XVFB_PID" 2>/dev/null || return 1
+    [ "$(cat "/tmp/.X$1-lock" 2>/dev/null | tr -d ' \n')" = "$LIVE_XVFB_PID" ] &&
+      DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  [ -s "$dir/display" ] || { live_log "Xvfb did not start"; return 1; }
-  LIVE_DISPLAY=":$(head -1 "$dir/display")"
-  local info
-  info=$(DISPLAY="$LIVE_DISPLAY" xdpyinfo 2>/dev/null)
-  grep -qx '    GLX' <<<"$info" || { live_log "the X server offers no OpenGL"; return 1; }
+  return 1
 }
 
 # live_settings WORLD RESOLUTION: the settings file of the tour (default
@@ -57,10 +84,13 @@ live_box_title() {
 
 # live_workdir RUNDIR DIR WORLD RESOLUTION: a working directory with the
 # program, its engine, the worlds and their maps linked in, and its own
-# settings file. Sets LIVE_BOX_TITLE for the program of RUNDIR.
+# settings file. Sets LIVE_BOX_TITLE and LIVE_SNAPSHOT (the screen reader of
+# the same build) for the program of RUNDIR.
 live_workdir() {
-  local run="$1" dir="$2" f
+  local run dir="$2" f
+  run="$(cd "$1" 2>/dev/null && pwd)" || { live_log "no run folder $1"; return 1; }  # the links hold from anywhere
   LIVE_BOX_TITLE=$(live_box_title "$run") || return 1
+  LIVE_SNAPSHOT="$run/../bin/snapshot"
   mkdir -p "$dir"
   for f in kretsora3d libstate3d.so 3DKretsora.wld 3DKretsorasmall.wld Bitmaps; do
     [ -e "$run/$f" ] || { live_log "$run/$f is missing: build the program first"; return 1; }
@@ -69,12 +99,16 @@ live_workdir() {
   live_settings "$3" "$4" >"$dir/Kretsi.ini"
 }
 
-# live_start_program DIR STATSFILE: starts the program in DIR.
+# live_start_program DIR [STATSFILE]: starts the program in DIR, its output
+# in DIR/program.log; with STATSFILE, the engine writes its statistics there.
 live_start_program() {
-  local dir="$1"
-  LIVE_STATS="$2"
-  : >"$LIVE_STATS"
-  (cd "$dir" && exec env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" STATE3D_STATS="$LIVE_STATS" \
+  local dir="$1" stats=()
+  LIVE_STATS="${2:-}"
+  if [ -n "$LIVE_STATS" ]; then
+    : >"$LIVE_STATS"
+    stats=(STATE3D_STATS="$LIVE_STATS")
+  fi
+  (cd "$dir" && exec env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" "${stats[@]}" \
     ./kretsora3d >"$dir/program.log" 2>&1) &
   LIVE_PID=$!
 }
@@ -91,17 +125,31 @@ live_windows_named() {
 
 live_alive() { kill -0 "$LIVE_PID" 2>/dev/null; }
 
+# live_answer BOX [CAPTION]: answers the box with Return, its default button,
+# as a person would: the box focused, then the key through XTEST (a key sent
+# to a window with --window can stay held in the server). Waits (at most
+# 15 s) until that very box, of CAPTION (default: the program's title), has
+# closed, so that the next box is not taken for it.
+live_answer() {
+  local box="$1" caption="${2:-$LIVE_BOX_TITLE}" i
+  live_xdo windowfocus --sync "$box" key --clearmodifiers Return
+  for i in $(seq 1 60); do
+    live_windows_named "$caption" | grep -qx "$box" || return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # live_wait_started SECONDS: answers every box of the start (the "no 3D
-# hardware" notice under Xvfb) with Return until the main window shows the
-# started caption. Fails on time-out or when the program ends.
+# hardware" notice under Xvfb) until the main window shows the started
+# caption. Fails on time-out or when the program ends.
 live_wait_started() {
   local until=$((SECONDS + $1)) box
   while [ "$SECONDS" -lt "$until" ]; do
     live_alive || { live_log "the program ended during its start"; return 1; }
     box=$(live_windows_named "$LIVE_BOX_TITLE" | head -1)
     if [ -n "$box" ]; then
-      live_xdo windowfocus --sync "$box" key --clearmodifiers Return
-      sleep 0.5
+      live_answer "$box"
       continue
     fi
     [ -n "$(live_windows_named "$LIVE_STARTED_TITLE")" ] && return 0
@@ -109,6 +157,18 @@ live_wait_started() {
   done
   live_log "the scene did not start in $1 s"
   return 1
+}
+
+# live_click X Y: a click of the left button there. The server takes one
+# client's requests in order, so the click comes after the move; the
+# xdotool of Debian 12 waits for ever on "mousemove --sync" to the place
+# where the pointer already is.
+live_click() { live_xdo mousemove "$1" "$2" click 1; }
+
+# live_shot FILE: the whole screen as a PNG, read with GetImage.
+live_shot() {
+  [ -x "${LIVE_SNAPSHOT:-}" ] || { live_log "no snapshot tool ${LIVE_SNAPSHOT:-}: build the project first"; return 1; }
+  DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb timeout 30 "$LIVE_SNAPSHOT" grab "$1" 2>/dev/null
 }
 
 # live_field NAME [LINE]: a field of a statistics line (default: the last).
@@ -143,6 +203,8 @@ live_cpu_seconds() {
   awk -v u="${12}" -v s="${13}" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (u + s) / hz }'
 }
 
+# live_stop: ends the program and the X server started here (and waits for
+# just those: a script's other children are its own business).
 live_stop() {
   if [ -n "${LIVE_PID:-}" ] && live_alive; then
     kill "$LIVE_PID" 2>/dev/null
@@ -150,6 +212,7 @@ live_stop() {
     live_alive && kill -9 "$LIVE_PID" 2>/dev/null
   fi
   [ -n "${LIVE_XVFB_PID:-}" ] && kill "$LIVE_XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  for pid in ${LIVE_PID:-} ${LIVE_XVFB_PID:-}; do wait "$pid" 2>/dev/null; done
   LIVE_PID="" LIVE_XVFB_PID=""
 }

@@ -44,6 +44,18 @@ QWindow* WindowWithId(std::uintptr_t id) {
     return nullptr;
 }
 
+// The program's one top-level window on screen, if it has just one (and
+// not the frames' own window): where its frames will most likely go.
+QWindow* OnlyWindowOnScreen() {
+    QWindow* found = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || !w->handle() || dynamic_cast<PictureWindow*>(w)) continue;
+        if (found) return nullptr;
+        found = w;
+    }
+    return found;
+}
+
 // The presenting thread sleeps until a frame's slot and must then run at
 // once, also while every core is busy. Only what needs no privilege is
 // asked for: a short time slice (Linux 6.12 on), with which a waking thread
@@ -114,9 +126,16 @@ void FramePresenter::Start() {
     else
         show_ = Show::OpenGL;
     if (show_ != Show::OnGuiThread) StartThread();
+    // The frames' window is made in the window they will most likely go
+    // to now, while the world is being prepared, so that it and the
+    // presenting thread are ready before the first frame; a frame for
+    // another window moves it there.
+    if (QWindow* likely = OnlyWindowOnScreen()) AttachTo(static_cast<std::uintptr_t>(likely->winId()), true);
 }
 
-QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
+QWindow* FramePresenter::Attach(std::uintptr_t windowId) { return AttachTo(windowId, false); }
+
+QWindow* FramePresenter::AttachTo(std::uintptr_t windowId, bool ahead) {
     if (window_ && parent_ && parentId_ == windowId) {
         FollowParent();
         return window_;
@@ -160,8 +179,12 @@ QWindow* FramePresenter::Attach(std::uintptr_t windowId) {
     window->lower();
     // Sent to the X server now, not when the GUI thread next returns to its
     // event loop after the frames of this timer event: the first of them
-    // can then go on screen as soon as it is ready.
-    QGuiApplication::sync();
+    // can then go on screen as soon as it is ready. Made ahead, in the
+    // middle of a world load, the window's events wait for the event loop.
+    if (ahead)
+        X11Picture::SyncGuiRequests();
+    else
+        QGuiApplication::sync();
     window_ = window;
     parent_ = parent;
     parentId_ = windowId;
@@ -289,10 +312,6 @@ void FramePresenter::Queue() {
         show_ = Show::OnGuiThread;
         if (!glShows_ && window_ && !backingStore_) backingStore_ = std::make_unique<QBackingStore>(window_);
     }
-    {
-        const std::lock_guard<std::mutex> held(lock_);
-        pacer_.Arrived(frame.arrived);
-    }
     if (glShows_) {
         {
             const std::lock_guard<std::mutex> held(lock_);
@@ -306,7 +325,13 @@ void FramePresenter::Queue() {
     Collect(false);
 }
 
+// The clock counts a frame from when it can be shown: a software
+// renderer's frame once it is drawn and read back, which for a large world
+// can be tens of milliseconds after it was asked for. Counted from the ask,
+// the frame in hand would often not be there yet at its slot.
 void FramePresenter::Enqueue(Waiting frame) {
+    frame.ready = NowMs();
+    pacer_.Arrived(frame.ready);
     waiting_.push_back(std::move(frame));
     while (waiting_.size() > kMostWaiting) DropOldest();  // too far behind: the oldest frame goes
 }
@@ -358,7 +383,7 @@ void FramePresenter::Collect(bool wait) {
 }
 
 void FramePresenter::ShownAt(double ms, double arrived) {
-    pacer_.Shown(ms, waiting_.empty() ? -1 : waiting_.front().arrived);
+    pacer_.Shown(ms, waiting_.empty() ? -1 : waiting_.front().ready);
     presented_.push_back(ms);
     if (presented_.size() > 200000) presented_.erase(presented_.begin(), presented_.begin() + 100000);
     stats::FramePresented(ms - arrived);
@@ -490,10 +515,21 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
             // Let go of the old window and take the new one, if any.
             window = threadWindow_;
             windowId = threadWindowId_;
+            const QSize area = windowSize_;
             held.unlock();
             x11.Close();
             if (openGl) context->makeCurrent(threadSurface_.get());
             const bool opened = windowId == 0 || openGl || x11.Open(windowId);
+            // Both pictures that take turns in the window are made at its
+            // size and put into it once, black as the window is until the
+            // first frame: the first frame then pays neither for their
+            // memory nor for the server's first copy (some 20 ms).
+            if (opened && windowId != 0 && !openGl)
+                for (int i = 0; i < 2; ++i)
+                    if (QImage* canvas = x11.Canvas(area)) {
+                        canvas->fill(Qt::black);
+                        x11.Show();
+                    }
             held.lock();
             threadOpenWindow_ = opened ? windowId : 0;
             wake_.notify_all();

@@ -119,6 +119,7 @@ private:
         int buffer = -1;          // its frame buffer, while OpenGL is to show it
         GLsync drawn = nullptr;   // signalled once the frame is drawn
         double arrived = 0;       // when it was drawn, ms of the steady clock
+        double ready = 0;         // when it joined the queue of frames to show
         std::vector<std::uint32_t> pixels;  // once read back: RGBA rows bottom-up
         QSize size;
     };
@@ -127,6 +128,7 @@ private:
     static constexpr size_t kMostWaiting = 3;
     static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
+    QWindow* AttachTo(std::uintptr_t windowId, bool ahead);
     void StartThread();
     void StopThread();
     void ThreadMain(std::string display, QSurfaceFormat format);

@@ -62,6 +62,11 @@ std::string X11Picture::DisplayName() {
     return DisplayString(x11->display());
 }
 
+void X11Picture::SyncGuiRequests() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->display() != nullptr) XSync(x11->display(), False);
+}
+
 bool X11Picture::Connect(const std::string& display) {
     if (x_) return true;
     auto x = std::make_unique<Connection>();
@@ -174,6 +179,7 @@ X11Picture::X11Picture() = default;
 X11Picture::~X11Picture() = default;
 bool X11Picture::Available() { return false; }
 std::string X11Picture::DisplayName() { return {}; }
+void X11Picture::SyncGuiRequests() {}
 bool X11Picture::Connect(const std::string&) { return false; }
 bool X11Picture::Open(std::uintptr_t) { return false; }
 void X11Picture::Close() {}

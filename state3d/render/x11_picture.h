@@ -30,6 +30,9 @@ public:
     static bool Available();
     // The name of the display the GUI toolkit is connected to; GUI thread.
     static std::string DisplayName();
+    // Waits until the X server has done what the GUI toolkit asked of it so
+    // far (a window made), without handling any of its events; GUI thread.
+    static void SyncGuiRequests();
 
     // Connects to the display, once; false when the server offers no
     // shared memory.

@@ -8,7 +8,7 @@
 // body); what the 3D view must show is judged by its content: stars as many
 // small separate spots on black, a chosen body as a large area of its
 // texture's colour in the middle of the screen.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -90,16 +90,9 @@ protected:
     }
 
     // The design window, made once the test's settings file is in place
-    // (the window reads it), at the screen's size and in the program's style,
-    // shown so that the groups lay out their items.
+    // (the window reads it), laid out as the screen shows the program's.
     TKretsoraForm& Design() {
-        if (!form) {
-            QApplication::setStyle(QStringLiteral("Fusion"));
-            MakeForm();
-            form->setGeometry(0, 0, live::kScreenWidth, live::kScreenHeight);
-            form->show();
-            QCoreApplication::processEvents();
-        }
+        if (!form) live::LayOutAsOnScreen(&MakeForm());
         return *form;
     }
     QRect AreaOf(QWidget* w) { return {w->mapTo(&Design(), QPoint(0, 0)), w->size()}; }
@@ -108,7 +101,7 @@ protected:
     void StartProgram() {
         Design();
         ASSERT_TRUE(program_->Start());
-        ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start";
+        ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the scene did not start: the program " << program_->State().toStdString();
     }
 
     void Click(QWidget* w) { display_.Click(live::OnScreen(&Design(), w)); }
@@ -420,15 +413,6 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
 
 // ---- the mouse in the 3D view ----
 
-// The screen as the X server's GetImage request reads it, through the
-// snapshot tool: the server is never grabbed.
-QImage GrabScreen(const live::LiveDisplay& display) {
-    const QString file = QDir::current().filePath("grab.png");
-    QFile::remove(file);
-    display.Run(QStringLiteral(KRETSORA_SNAPSHOT), {"grab", file}, 30000);
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 // A wheel notch and a drag over the view move the zoom and height bars, as
 // their captions on the open settings panel show.
 TEST_F(UserTest, WheelAndDragOverTheViewMoveZoomAndHeight) {
@@ -449,7 +433,7 @@ TEST_F(UserTest, WheelAndDragOverTheViewMoveZoomAndHeight) {
     };
     auto seen = [&](const std::function<bool(const QImage&)>& caption) {
         QImage shot;
-        const bool ok = live::WaitUntil([&] { return caption(shot = GrabScreen(display_)); }, kSeeMs, 200);
+        const bool ok = live::WaitUntil([&] { return caption(shot = display_.Screenshot()); }, kSeeMs, 200);
         Keep(shot, "captions");
         return ok;
     };

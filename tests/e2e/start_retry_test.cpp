@@ -58,13 +58,10 @@ protected:
     // until it has closed. False when the program ended, or no box came.
     // `whileOpen` looks at the program while the box is still on the screen.
     bool AnswerBox(const QString& caption, const std::function<void()>& whileOpen = {}) {
-        QString box;
-        live::WaitUntil([&] { return !(box = display_.TopWindows(caption).value(0)).isEmpty() || Ended(); }, kBoxMs);
+        const QString box = display_.WaitForBox(kBoxMs, caption, [&] { return Ended(); });
         if (box.isEmpty()) return false;
         if (whileOpen) whileOpen();
-        display_.Xdo({"windowfocus", "--sync", box});
-        display_.Key("Return");
-        return live::WaitUntil([&] { return !display_.TopWindows(caption).contains(box); }, kBoxMs);
+        return display_.Answer(box, kBoxMs, caption);
     }
 
     // The scene runs: the engine draws frames.

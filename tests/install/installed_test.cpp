@@ -7,13 +7,11 @@
 // tree. Skipped when the package was not unpacked or there is no display.
 #include <signal.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
-#include <QTemporaryFile>
 
 #include "tests/support/form_fixture.h"
 #include "tests/support/live_program.h"
@@ -23,7 +21,6 @@
 namespace {
 
 const QString kRoot = QStringLiteral(KRETSORA_PACKAGE_ROOT);  // where the package was unpacked
-const QString kSnapshot = QStringLiteral(KRETSORA_SNAPSHOT);  // reads the screen with GetImage
 constexpr int kStartMs = 90000;                               // a start under llvmpipe on a loaded machine
 constexpr int kSeeMs = 30000;
 constexpr int kBoxMs = 15000;
@@ -74,28 +71,15 @@ protected:
 
     // The window of the program's design, for where its controls lie.
     TKretsoraForm& Design() {
-        if (!form) {
-            QApplication::setStyle(QStringLiteral("Fusion"));
-            MakeForm();
-            form->setGeometry(0, 0, live::kScreenWidth, live::kScreenHeight);
-            form->show();
-            QCoreApplication::processEvents();
-        }
+        if (!form) live::LayOutAsOnScreen(&MakeForm());
         return *form;
     }
     QRect AreaOf(QWidget* w) { return {w->mapTo(&Design(), QPoint(0, 0)), w->size()}; }
     void Click(QWidget* w) { display_.Click(live::OnScreen(&Design(), w)); }
 
-    // The screen as the X server holds it, read with GetImage.
-    QImage Screenshot() {
-        QTemporaryFile file(QDir::tempPath() + "/kretsora-shot-XXXXXX.png");
-        if (!file.open()) return {};
-        display_.Run(kSnapshot, {"grab", file.fileName()}, 30000);
-        return QImage(file.fileName()).convertToFormat(QImage::Format_RGB32);
-    }
     QImage WaitForScreen(const std::function<bool(const QImage&)>& seen) {
         QImage shot;
-        live::WaitUntil([&] { return seen(shot = Screenshot()); }, kSeeMs, 300);
+        live::WaitUntil([&] { return seen(shot = display_.Screenshot()); }, kSeeMs, 300);
         return shot;
     }
 
@@ -121,7 +105,7 @@ TEST_F(InstalledProgramTest, StartsInTheUsersFolderSavesThereAndSwitchesWorldsFr
     TKretsoraForm& f = Design();
     ASSERT_TRUE(program_->Start());
     const qint64 first = program_->WaitForScene(kStartMs);
-    ASSERT_EQ(first, program_->Pid()) << "the scene did not start";
+    ASSERT_EQ(first, program_->Pid()) << "the scene did not start: the program " << program_->State().toStdString();
 
     // The launcher made the user's folder with the installed worlds, maps
     // and README linked in, and handed over to the installed program there.

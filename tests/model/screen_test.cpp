@@ -1,6 +1,7 @@
 // The running program on a display: with light and shadow on, the target
 // shows a day and a night side; without, it is drawn evenly bright. Needs a
-// display with OpenGL (run under xvfb-run -a); otherwise it is skipped.
+// display with OpenGL of its own (tests/support/own_display.sh runs it on
+// one); otherwise it is skipped.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +39,10 @@ QString Exactly(const QString& text) {
     return pattern + "$";
 }
 
+// Without an event loop a QProcess learns of its end only when waited for
+// (and waiting for one that has already ended gives false, as a time-out does).
+bool Ended(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(0); }
+
 void EndProcess(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
     p.terminate();
@@ -54,28 +59,32 @@ void EndProcess(QProcess& p) {
 LiveDisplay::~LiveDisplay() { EndProcess(server_); }
 
 QString LiveDisplay::Start() {
-    for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo", "import"})
+    for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) return QString("%1 is missing").arg(tool);
-    // A display number of its own, guarded by the server's lock file: a
-    // server that picks its number itself (-displayfd) takes no lock, and
-    // two of them starting at once can remove each other's socket. Numbers
-    // from 200 on stay clear of those and of xvfb-run's (99 on); a number
-    // that is taken makes the server end at once, and the next is tried.
+    if (!QFileInfo(QStringLiteral(KRETSORA_SNAPSHOT)).isExecutable()) return "the snapshot tool is not built";
+    if (!shots_.isValid()) return "no folder for screenshots";
+    // A display number of its own, guarded by the server's own lock file
+    // (bench/live_run.sh claims its displays the same way). A server that
+    // picks its number itself (-displayfd) can remove the socket of another
+    // starting at the same moment. Numbers from 200 on stay clear of
+    // xvfb-run's (99 on); a number that is taken makes the server end at
+    // once, and the next is tried.
     const int first = 200 + int(QCoreApplication::applicationPid() % 400);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(QProcess::nullDevice());
     for (int n = first; n < first + 200; ++n) {
         const QString name = ":" + QString::number(n);
         // Without -noreset the server resets whenever its last client leaves,
-        // and a program connecting just then is refused.
-        server_.start("Xvfb", {name, "-noreset", "-nolisten", "tcp", "-screen", "0",
+        // and a program connecting just then is refused. A black root window
+        // (-br) makes a window's first paint stand out.
+        server_.start("Xvfb", {name, "-br", "-noreset", "-nolisten", "tcp", "-screen", "0",
                                QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
         if (!server_.waitForStarted()) return "no X server could start";
         const QString lock = QString("/tmp/.X%1-lock").arg(n);
         // Ready once the lock names this server and the display answers.
         const bool ready = WaitUntil(
             [&] {
-                if (server_.state() == QProcess::NotRunning) return true;
+                if (Ended(server_)) return true;  // the number is taken
                 if (ReadFile(lock).trimmed().toLongLong() != server_.processId()) return false;
                 name_ = name;
                 QProcess probe;
@@ -84,7 +93,7 @@ QString LiveDisplay::Start() {
                 return probe.waitForFinished(5000) && probe.exitCode() == 0;
             },
             30000, 100);
-        if (ready && server_.state() != QProcess::NotRunning) break;
+        if (ready && !Ended(server_)) break;
         EndProcess(server_);
         name_.clear();
     }
@@ -115,13 +124,18 @@ QString LiveDisplay::Xdo(const QStringList& args) const {
 }
 
 QImage LiveDisplay::Screenshot() const {
-    QImage shot;
-    shot.loadFromData(Run("import", {"-window", "root", "png:-"}, 30000), "PNG");
-    return shot.convertToFormat(QImage::Format_RGB32);
+    const QString file = shots_.filePath("screen.png");
+    QFile::remove(file);
+    Run(QStringLiteral(KRETSORA_SNAPSHOT), {"grab", file}, 30000);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
 void LiveDisplay::Click(QPoint at) const {
-    Xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    // No --sync: the server takes one client's requests in order, so the
+    // click comes after the move, and the xdotool of Debian 12 waits for
+    // ever on a synced move to where the pointer already is: a second
+    // click on the same spot would be lost.
+    Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 void LiveDisplay::Key(const QString& key) const { Xdo({"key", "--clearmodifiers", key}); }
@@ -133,24 +147,36 @@ QStringList LiveDisplay::TopWindows(const QString& caption) const {
 
 qint64 LiveDisplay::PidOf(const QString& window) const { return Xdo({"getwindowpid", window}).toLongLong(); }
 
-bool LiveDisplay::AnswerBox() const {
-    const QStringList boxes = TopWindows(QString::fromUtf8(kBoxTitle));
-    if (boxes.isEmpty()) return false;
-    Xdo({"windowfocus", "--sync", boxes.first()});
+QString LiveDisplay::WaitForBox(int ms, const QString& caption, const std::function<bool()>& stop) const {
+    QString box;
+    WaitUntil([&] { return !(box = TopWindows(caption).value(0)).isEmpty() || (stop && stop()); }, ms);
+    return box;
+}
+
+bool LiveDisplay::Answer(const QString& box, int ms, const QString& caption) const {
+    if (box.isEmpty()) return false;
+    // The key goes to the focused window, as a person's would; a key sent
+    // to a window (xdotool key --window) can stay held in the server.
+    Xdo({"windowfocus", "--sync", box});
     Key("Return");
+    return WaitUntil([&] { return !TopWindows(caption).contains(box); }, ms);
+}
+
+bool LiveDisplay::AnswerBox(int ms) const {
+    const QString box = TopWindows(QString::fromUtf8(kBoxTitle)).value(0);
+    if (box.isEmpty()) return false;
+    Answer(box, ms);
     return true;
 }
 
-bool LiveDisplay::AnswerNextBox(int ms) const {
-    QString box;
-    if (!WaitUntil([&] { return !(box = TopWindows(QString::fromUtf8(kBoxTitle)).value(0)).isEmpty(); }, ms))
-        return false;
-    Xdo({"windowfocus", "--sync", box});
-    Key("Return");
-    return WaitUntil([&] { return !TopWindows(QString::fromUtf8(kBoxTitle)).contains(box); }, ms);
-}
-
 // ---- places ----
+
+void LayOutAsOnScreen(QWidget* design) {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    design->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    design->show();
+    QCoreApplication::processEvents();
+}
 
 QPoint OnScreen(const QWidget* root, const QWidget* w, QPoint at) {
     if (at.x() < 0) at = w->rect().center();
@@ -203,7 +229,14 @@ bool LiveProgram::Start() {
     return true;
 }
 
-bool LiveProgram::Running() const { return process_ && process_->state() != QProcess::NotRunning; }
+bool LiveProgram::Running() const { return process_ && !Ended(*process_); }
+
+QString LiveProgram::State() const {
+    if (!process_) return "not started";
+    if (Running()) return "running";
+    if (process_->exitStatus() == QProcess::CrashExit) return "crashed";
+    return QString("ended with exit code %1").arg(process_->exitCode());
+}
 
 bool LiveProgram::WaitForEnd(int ms) { return !process_ || process_->waitForFinished(ms); }
 
@@ -218,7 +251,9 @@ qint64 LiveProgram::WaitForScene(int ms, qint64 notPid) {
                 if (pid > 0 && pid != notPid) found = pid;
             }
             if (display_.AnswerBox()) return false;  // a box of the start is still open
-            return found > 0;
+            // No scene will come when the program has ended before showing
+            // one (unless it is a relaunch that is awaited).
+            return found > 0 || (notPid < 0 && !Running());
         },
         ms, 250);
     return found;

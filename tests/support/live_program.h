@@ -1,12 +1,19 @@
 // The real program on an X server of a test's own, driven like a user.
 //
-// LiveDisplay starts an Xvfb on a free display number of its own, so
-// programs of tests running at the same time can neither cover each other's
-// windows nor take each other's clicks. It takes screenshots with `import`,
-// clicks and types with xdotool, and finds and answers the program's boxes.
-// LiveProgram starts kretsora3d in a working directory and waits for its
-// scene. Every wait polls its condition up to a generous time-out, so a slow,
-// loaded machine makes a test slower, not red.
+// Every test that runs the built program (tests/e2e, the restart test, the
+// installed-package test) goes through here; the scripts (the screen
+// layout test, the soak, the performance report, the contact sheets) have
+// the same in bench/live_run.sh, with the same way of claiming a display.
+//
+// LiveDisplay starts an Xvfb on a display number of its own, so programs
+// of tests running at the same time can neither cover each other's windows
+// nor take each other's clicks. It reads the screen with the X server's
+// GetImage request (the snapshot tool: the server is never grabbed, so a
+// busy one cannot hang), clicks and presses keys through XTEST (xdotool),
+// and finds and answers the program's boxes as a person does: the box
+// focused, then Return. LiveProgram starts kretsora3d in a working
+// directory and waits for its scene. Every wait polls its condition up to a
+// generous time-out, so a slow, loaded machine makes a test slower, not red.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +24,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +39,7 @@ namespace live {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 inline const char* const kBoxTitle = texts::kAppTitle;  // the caption of every box of the program
-inline const char* const kStartedTitle = "1";                // the main window's caption once the scene runs
+inline const char* const kStartedTitle = "1";           // the main window's caption once the scene runs
 
 // Polls `done` every `pollMs` until it holds or `ms` have passed.
 bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs = 150);
@@ -53,7 +61,7 @@ public:
     QByteArray Run(const QString& program, const QStringList& args, int ms = 15000) const;
     QString Xdo(const QStringList& args) const;
 
-    QImage Screenshot() const;  // the whole screen, empty if it could not be taken
+    QImage Screenshot() const;  // the whole screen, empty if it could not be read
     void Click(QPoint at) const;
     void Key(const QString& key) const;
 
@@ -61,17 +69,25 @@ public:
     // manager they are the root window's children), and their owners' pids.
     QStringList TopWindows(const QString& caption) const;
     qint64 PidOf(const QString& window) const;
-    // Answers the first open box of the program with Return (its default
-    // button: OK or Yes). False when no box is open.
-    bool AnswerBox() const;
-    // Waits for a box, answers it with Return and waits until that very box
-    // has closed: the program's next box may open at once, and a second
-    // Return must not be taken for its answer.
-    bool AnswerNextBox(int ms) const;
+
+    // Waits for a box with this caption; empty after `ms` or once `stop`
+    // holds (the program ended, say).
+    QString WaitForBox(int ms, const QString& caption = QString::fromUtf8(kBoxTitle),
+                       const std::function<bool()>& stop = {}) const;
+    // Answers this box (of this caption) with Return, its default button
+    // (OK or Yes), and waits until that very box has closed: the program's
+    // next box may open at once, and a second Return must not be taken for
+    // its answer.
+    bool Answer(const QString& box, int ms, const QString& caption = QString::fromUtf8(kBoxTitle)) const;
+    // Answers the first open box of the program; false when none is open.
+    bool AnswerBox(int ms = 15000) const;
+    // Waits for the program's next box and answers it.
+    bool AnswerNextBox(int ms) const { return Answer(WaitForBox(ms), ms); }
 
 private:
     QProcess server_;
     QString name_;
+    QTemporaryDir shots_;  // where the snapshot tool leaves its screenshots
 };
 
 class LiveProgram {
@@ -87,13 +103,14 @@ public:
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
+    QString State() const;  // "running", "crashed", "ended with exit code N": for failure messages
     bool WaitForEnd(int ms);
 
     // Waits until a main window with a started scene belongs to a process
     // other than `notPid`, answering the boxes of the start (the missing 3D
     // hardware message) on the way, and until no box is open. Gives that
-    // process's pid, 0 after the time-out. A relaunched program is found this
-    // way too.
+    // process's pid, 0 after the time-out or once the program has ended. A
+    // relaunched program is found this way too.
     qint64 WaitForScene(int ms, qint64 notPid = -1);
 
     // The main windows with a started scene on the display.
@@ -106,6 +123,12 @@ private:
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };
+
+// A window of the program's design laid out as the program shows it on the
+// test's screen: at the screen's size and top left, in the program's style
+// (on which the track bars' grooves depend), and shown, off the display, so
+// that the radio groups lay out their items.
+void LayOutAsOnScreen(QWidget* design);
 
 // Where a person clicks, on a screen that shows a window of the same design
 // as `root` at the screen's top left: the point `at` of `w` (its middle
