@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl_test_main.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -117,10 +119,7 @@ TEST_F(GlNameTest, AProgramIsCountedFromItsOwnerToItsEnd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Without any display the GUI platform cannot start; the offscreen one
-    // then starts without OpenGL, and the tests skip.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenWithoutADisplay();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "tests/support/gl_counts.h"
+#include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
 
 namespace {
@@ -91,10 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, GlExitTest, ::testing::Values(End::AfterItsEventL
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Without any display the GUI platform cannot start; the offscreen one
-    // then starts without OpenGL, and the tests skip.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenWithoutADisplay();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

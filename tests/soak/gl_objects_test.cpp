@@ -111,10 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Work, GlObjectsTest, ::testing::ValuesIn(kCases),
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Without any display the GUI platform cannot start; the offscreen one
-    // then starts without OpenGL, and the tests skip.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenWithoutADisplay();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RunTestsThenQuit(app);

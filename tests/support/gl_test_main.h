@@ -6,6 +6,14 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+// Without any display the GUI platform cannot start; the offscreen one then
+// starts without OpenGL, and the tests that draw skip. Called before the
+// application is made.
+inline void OffscreenWithoutADisplay() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Runs the tests, then lets the application quit through its event loop as
 // the program does; the engine's GL objects and context go as the
 // application then ends.
