@@ -1,5 +1,6 @@
 // The engine's own counts of what it holds, read off its statistics line:
-// the live GL objects of each kind and the camera tracks.
+// the live GL objects of each kind, the camera tracks and the frame buffers
+// of the frame queue's pool.
 #pragma once
 
 #include <map>
@@ -11,7 +12,8 @@
 inline const char* const kGlObjectCounts[] = {"textures",      "buffers",     "vaos", "framebuffers",
                                               "renderbuffers", "programs"};
 
-// The counts by their names on the line: kGlObjectCounts and "tracks".
+// The counts by their names on the line: kGlObjectCounts, "tracks" and
+// "frame_pool".
 inline std::map<std::string, long> EngineCounts() {
     std::map<std::string, long> counts;
     std::istringstream fields(STATE3D_stats_line());
@@ -19,7 +21,7 @@ inline std::map<std::string, long> EngineCounts() {
     while (fields >> field) {
         const auto equals = field.find('=');
         const std::string name = field.substr(0, equals);
-        bool counted = name == "tracks";
+        bool counted = name == "tracks" || name == "frame_pool";
         for (const char* kind : kGlObjectCounts) counted |= name == kind;
         if (counted) counts[name] = std::stol(field.substr(equals + 1));
     }
