@@ -1,6 +1,6 @@
-// The engine's own counts of what it holds, read off its statistics line:
-// the live GL objects of each kind, the camera tracks and the frame buffers
-// of the frame queue's pool.
+// The engine's own counts, read off its statistics line: the live GL
+// objects of each kind, the camera tracks, the frame buffers of the frame
+// queue's pool, the frames drawn and shown.
 #pragma once
 
 #include <map>
@@ -26,4 +26,14 @@ inline std::map<std::string, long> EngineCounts() {
         if (counted) counts[name] = std::stol(field.substr(equals + 1));
     }
     return counts;
+}
+
+// One count by its name on the line ("presented", "rendered", "dropped",
+// ...); -1 when the line has none.
+inline long long EngineCount(const std::string& name) {
+    std::istringstream fields(STATE3D_stats_line());
+    std::string field;
+    while (fields >> field)
+        if (field.rfind(name + "=", 0) == 0) return std::stoll(field.substr(name.size() + 1));
+    return -1;
 }
