@@ -60,9 +60,12 @@ echo "screen grabs in $work" >&2
 mapfile -t bodies < <("$snapshot" bodies)
 [ ${#bodies[@]} -eq 20 ] || { echo "$snapshot bodies did not list the twenty bodies" >&2; exit 1; }
 
-# shoot NAME ITEM SECONDS: one run; ITEM "none" starts without a settings file.
-shoot() {
-  local name="$1" item="$2" seconds="$3" dir="$work/$1"
+# shoot_once NAME ITEM SECONDS: one run; ITEM "none" starts without a
+# settings file. Fails when the program did not start or is gone before the
+# grab (a display another run took at the same moment, say).
+shoot_once() {
+  local name="$1" item="$2" seconds="$3" dir="$work/$1" ok=1
+  rm -rf "$dir"
   mkdir -p "$dir"
   live_start_display 1920x1080 "$dir" || { echo "$name: no display" >&2; return 1; }
   live_workdir "$run_dir" "$dir/run" "$world" "$resolution" || { live_stop; return 1; }
@@ -75,11 +78,26 @@ shoot() {
   live_start_program "$dir/run" "$dir/stats.txt"
   if live_wait_started 180 && live_wait_presented 1 120; then
     sleep "$seconds"
-    DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb "$snapshot" grab "$work/$name.png" || echo "$name: no grab" >&2
+    if live_alive; then
+      DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb "$snapshot" grab "$work/$name.png" && ok=0 || echo "$name: no grab" >&2
+    else
+      echo "$name: the program ended before the grab" >&2
+    fi
   else
     echo "$name: the program did not start" >&2
   fi
   live_stop
+  return $ok
+}
+
+# shoot NAME ITEM SECONDS: up to three tries.
+shoot() {
+  local try
+  for try in 1 2 3; do
+    shoot_once "$@" && return 0
+    echo "$1: try $try failed" >&2
+  done
+  return 1
 }
 
 running=0

@@ -203,6 +203,8 @@ live_cpu_seconds() {
   awk -v u="${12}" -v s="${13}" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (u + s) / hz }'
 }
 
+# live_stop: ends the program and the X server started here (and waits for
+# just those: a script's other children are its own business).
 live_stop() {
   if [ -n "${LIVE_PID:-}" ] && live_alive; then
     kill "$LIVE_PID" 2>/dev/null
@@ -210,6 +212,7 @@ live_stop() {
     live_alive && kill -9 "$LIVE_PID" 2>/dev/null
   fi
   [ -n "${LIVE_XVFB_PID:-}" ] && kill "$LIVE_XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  for pid in ${LIVE_PID:-} ${LIVE_XVFB_PID:-}; do wait "$pid" 2>/dev/null; done
   LIVE_PID="" LIVE_XVFB_PID=""
 }

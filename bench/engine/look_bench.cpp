@@ -14,6 +14,8 @@
 // - planet, lit: Jupiter from its clearance, lit from the side, filling a
 //   third of the view, the sky round it
 // - moon, night side: the Moon from behind, its night side, over the sky
+// - ring, from above: Saturn and its ring from 25 degrees above the ring's
+//   plane, the ring's edges across the view
 // Each figure is the median of the rounds (default 3), in ms of CPU per
 // frame and in CPU cores at 30 frames a second; the load average before and
 // after is printed with them, since the machine's other work moves them.
@@ -103,6 +105,18 @@ void Body(const char* body, double distance, double sunSide) {
     Look(x + distance, y, kPlane, x, y, kPlane);
 }
 
+// Saturn and its ring seen from 25 degrees above the ring's plane, lit
+// from the side: the ring's edges across the view.
+void Ring() {
+    Body("saturn", 0, 1);
+    const double x = kSunX + 100000, y = kSunY, d = 3.2 * 14552 * kScale;
+    STATE_object_enable(Object("Satring"));
+    STATE_object_set_location(Object("Satring"), x, y, kPlane);
+    STATE_light_set_entity_to_light(STATE_light_get_using_name("NewLight2"), Object("Satring"));
+    STATE_light_disable(STATE_light_get_using_name("NewLight2"), 0);
+    Look(x + d * std::cos(0.44), y + 1, kPlane + d * std::sin(0.44), x, y, kPlane);
+}
+
 struct View {
     const char* name;
     void (*set)();
@@ -114,6 +128,7 @@ const View kViews[] = {
     {"Sun, far", [] { Look(kSunX, kSunY - 60000, kPlane, kSunX, kSunY, kPlane); }},
     {"planet, lit", [] { Body("jupiter", 2.5 * 14552 * kScale, 1); }},
     {"moon, night side", [] { Body("moon", 2.5 * 351 * kScale * 3, -1); }},
+    {"ring, from above", Ring},
 };
 
 // CPU ms per frame over `seconds`, three frames per 100 ms tick.

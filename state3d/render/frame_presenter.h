@@ -125,7 +125,7 @@ private:
     };
     enum class Show { OnGuiThread, X11, OpenGL };
     static constexpr int kPoolSize = 4;
-    static constexpr size_t kMostWaiting = 3;
+    static constexpr size_t kMostWaiting = 4;  // a timer event's three and one in hand
     static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
     QWindow* AttachTo(std::uintptr_t windowId, bool ahead);

@@ -209,10 +209,10 @@ void main() {
         float inner = min(s, 1.0 - 0.5 * uPixel);
         float mu = sqrt(max(0.0, 1.0 - inner * inner));
         vec3 darkening = vec3(0.15, 0.36, 0.70);
-        vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - pow(mu, 0.5)));
+        vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - sqrt(mu)));
         fragColor = vec4(c * cover, cover);
     } else {
-        if (cover >= 1.0) discard;
+        if (cover >= 1.0 || s >= uGlow) discard;
         vec2 uv = 0.5 + 0.5 * vCorner * (uSpan / uCoronaSpan);
         // The corona picture's light, in the glow's warm colour.
         float corona = dot(texture(uCorona, uv).rgb, vec3(0.3, 0.5, 0.2));

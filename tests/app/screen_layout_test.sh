@@ -59,7 +59,7 @@ fi
 started="$(live_windows_named "$LIVE_STARTED_TITLE" | head -1)"
 
 screen="$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')"
-window="$(xdotool getwindowgeometry "$started" | awk '/Geometry:/ { print $2 }')"
+window="$(live_xdo getwindowgeometry "$started" | awk '/Geometry:/ { print $2 }')"
 check "window fills the screen $screen" "v == \"$screen\"" "$window"
 
 # Panel1 lies at 0,30 of the screen (menu area 0,24 plus 6), the settings

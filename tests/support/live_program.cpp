@@ -39,6 +39,10 @@ QString Exactly(const QString& text) {
     return pattern + "$";
 }
 
+// Without an event loop a QProcess learns of its end only when waited for
+// (and waiting for one that has already ended gives false, as a time-out does).
+bool Ended(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(0); }
+
 void EndProcess(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
     p.terminate();
@@ -80,7 +84,7 @@ QString LiveDisplay::Start() {
         // Ready once the lock names this server and the display answers.
         const bool ready = WaitUntil(
             [&] {
-                if (server_.state() == QProcess::NotRunning) return true;
+                if (Ended(server_)) return true;  // the number is taken
                 if (ReadFile(lock).trimmed().toLongLong() != server_.processId()) return false;
                 name_ = name;
                 QProcess probe;
@@ -89,7 +93,7 @@ QString LiveDisplay::Start() {
                 return probe.waitForFinished(5000) && probe.exitCode() == 0;
             },
             30000, 100);
-        if (ready && server_.state() != QProcess::NotRunning) break;
+        if (ready && !Ended(server_)) break;
         EndProcess(server_);
         name_.clear();
     }
@@ -225,8 +229,7 @@ bool LiveProgram::Start() {
     return true;
 }
 
-// Without an event loop a QProcess learns of its end only when waited for.
-bool LiveProgram::Running() const { return process_ && !process_->waitForFinished(0); }
+bool LiveProgram::Running() const { return process_ && !Ended(*process_); }
 
 QString LiveProgram::State() const {
     if (!process_) return "not started";
