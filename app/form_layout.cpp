@@ -361,6 +361,9 @@ void TKretsoraForm::BuildControls() {
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(100);
+    // Each tick's frames are shown evenly spaced only if the ticks come
+    // evenly: a coarse timer may come up to 5 ms early or late.
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timerfact = new QTimer(this);
     Timerfact->setObjectName("Timerfact");
     Timerfact->setInterval(10000);

@@ -125,7 +125,7 @@ private:
     };
     enum class Show { OnGuiThread, X11, OpenGL };
     static constexpr int kPoolSize = 4;
-    static constexpr size_t kMostWaiting = 3;
+    static constexpr size_t kMostWaiting = 4;  // a timer event's three and one in hand
     static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
     QWindow* AttachTo(std::uintptr_t windowId, bool ahead);
@@ -141,6 +141,7 @@ private:
     void DropOldest();  // with lock_ held
     void Dropped();     // with lock_ held
     void Resize(Buffer& buffer, QSize size);
+    void CountPool() const;  // how many buffers the pool holds, for the statistics
     void FollowParent();
     void ShownAt(double ms, double arrived);  // with lock_ held
 

@@ -33,7 +33,7 @@ struct Shown {
 };
 
 // The presenter's loop, event by event: it shows the oldest waiting frame
-// when the clock says so, and takes in frames as they arrive; at most three
+// when the clock says so, and takes in frames as they arrive; at most four
 // wait, as in the presenter's queue.
 Shown Present(const std::vector<double>& arrivals) {
     FramePacer pacer;
@@ -48,7 +48,7 @@ Shown Present(const std::vector<double>& arrivals) {
             now = arrivals[next++];
             pacer.Arrived(now);
             queue.push_back(now);
-            if (queue.size() > 3) queue.pop_front();
+            if (queue.size() > 4) queue.pop_front();
             continue;
         }
         now = std::max(pacer.Due(now), queue.front());
