@@ -54,7 +54,7 @@ typedef enum STATE_render_result {                                              
     STATE_RENDER_FRAME_BUFFER_FAILED = 6                                                 // OpenGL failed: the frame could not be drawn into a complete frame buffer
 } STATE_render_result;
 STATE_API int32_t STATE_engine_render(STATE_window window, int32_t camera);              // one frame of time, then the picture through camera into window: a STATE_render_result, 0 = drawn
-STATE_API int32_t STATE_engine_set_resolution(int32_t width, int32_t height, int32_t bits);  // picture size in pixels, 1..4096 each (more is 4096; default: the window's): 0 = set, 1 = not positive; bits unused
+STATE_API int32_t STATE_engine_set_resolution(int32_t width, int32_t height, int32_t bits);  // picture size in pixels, 1..4096 each (more is 4096; default 800 x 600): 0 = set, 1 = not positive; bits unused
 STATE_API int32_t STATE_engine_set_picture_quality(int32_t pixels);                      // detail for a picture of pixels (> 0): below 640 x 480 coarser maps, with the card's extras 2x multisampling, 4x from 1024 x 768: 0 = set, 1 = not positive
 STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity);          // haze of the atmospheres (cloud layers), 0 (none) .. 1/30 (the most; more is the same); 0.01 faint
 

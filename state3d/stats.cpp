@@ -69,6 +69,7 @@ struct Counters {
     std::array<std::atomic<int>, kKinds> live{};
     std::array<std::atomic<double>, kMoments> first{};
     std::array<std::atomic<double>, kWorks> busy{};
+    std::atomic<int> framePool{0};
     std::atomic<long long> rendered{0}, presented{0}, dropped{0}, tracksMade{0}, longGaps{0};
     std::atomic<bool> pending{false};  // a moment came on another thread: write a line soon
     std::mutex gapLock;
@@ -132,13 +133,13 @@ const std::string& Compose(double now) {
     char text[1024];
     std::snprintf(text, sizeof text,
                   "t=%.3f start=%.2f cpu=%.3f rss_kb=%ld presented=%lld rendered=%lld dropped=%lld textures=%d "
-                  "buffers=%d vaos=%d framebuffers=%d renderbuffers=%d programs=%d tracks=%zu tracks_made=%lld "
+                  "buffers=%d vaos=%d framebuffers=%d renderbuffers=%d programs=%d frame_pool=%d tracks=%zu tracks_made=%lld "
                   "objects=%zu render_s=%.3f present_s=%.3f gap_ms=%.1f gaps_over_50=%lld context=%.3f "
                   "hw_check=%.3f load_start=%.3f parsed=%.3f shaders=%.3f uploaded=%.3f load_end=%.3f "
                   "warmed=%.3f first_call=%.3f first_render=%.3f first_present=%.3f",
                   now, start, Clock(CLOCK_PROCESS_CPUTIME_ID), ResidentKb(), c.presented.load(), c.rendered.load(),
                   c.dropped.load(), c.live[0].load(), c.live[1].load(), c.live[2].load(), c.live[3].load(),
-                  c.live[4].load(), c.live[5].load(), world != nullptr ? world->Tracks().size() : 0,
+                  c.live[4].load(), c.live[5].load(), c.framePool.load(), world != nullptr ? world->Tracks().size() : 0,
                   c.tracksMade.load(), world != nullptr ? world->Objects().size() : 0, c.busy[0].load(),
                   c.busy[1].load(), gap * 1000, c.longGaps.load(), c.first[0].load(), c.first[1].load(),
                   c.first[2].load(), c.first[3].load(), c.first[4].load(), c.first[5].load(), c.first[6].load(),
@@ -188,6 +189,8 @@ Timed::~Timed() {
 }
 
 void TrackMade() { ++Get().tracksMade; }
+
+void FramePool(int buffers) { Get().framePool = buffers; }
 
 void FrameRendered() {
     ++Get().rendered;

@@ -59,6 +59,11 @@ private:
 };
 
 void TrackMade();
+// The frame queue's pool now holds this many frame buffers (each a
+// framebuffer and its colour renderbuffer, counted in the live GL objects
+// too). It makes them as frames first outrun the renderer, up to its fixed
+// size, so how many there are depends on timing, not on a leak.
+void FramePool(int buffers);
 void FrameRendered();   // a frame was drawn and queued
 void FrameDropped();    // a drawn frame will never be shown
 // A frame reached the window after waiting `waitedMs` since it was drawn;

@@ -239,12 +239,18 @@ void FramePresenter::Resize(Buffer& buffer, QSize size) {
     if (!buffer.framebuffer) {
         buffer.framebuffer = GlFramebuffer::Make(gl);
         buffer.color = GlRenderbuffer::Make(gl);
+        CountPool();
     }
     gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color.Id());
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
     gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer.Id());
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color.Id());
     buffer.size = size;
+}
+
+void FramePresenter::CountPool() const {
+    stats::FramePool(static_cast<int>(
+        std::count_if(pool_.begin(), pool_.end(), [](const Buffer& b) { return static_cast<bool>(b.framebuffer); })));
 }
 
 void FramePresenter::Dropped() {
@@ -724,6 +730,7 @@ void FramePresenter::Release() {
             spare_.clear();
         }
         for (Buffer& buffer : pool_) buffer = {};
+        CountPool();
     }
     drawing_ = lastDrawn_ = -1;
 }

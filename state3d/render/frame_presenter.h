@@ -141,6 +141,7 @@ private:
     void DropOldest();  // with lock_ held
     void Dropped();     // with lock_ held
     void Resize(Buffer& buffer, QSize size);
+    void CountPool() const;  // how many buffers the pool holds, for the statistics
     void FollowParent();
     void ShownAt(double ms, double arrived);  // with lock_ held
 

@@ -54,7 +54,10 @@ private:
     int preparedWorld_ = 0;  // counts the worlds prepared and let go of
     std::string textureFolder_;
 
-    QSize resolution_;      // 0×0 until set: the window's own size
+    // Until the program sets one, the settings panel's first choice, which it
+    // shows as chosen when there is no settings file: not the window's size,
+    // which on a large screen costs two or three times the CPU.
+    QSize resolution_{800, 600};
     int quality_ = 0;       // picture quality in pixels, 0 = not set
     double haze_ = 0;
     bool extrasOn_ = true;  // multisampling and anisotropic filtering, where they are cheap

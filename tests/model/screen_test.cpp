@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +17,7 @@
 
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
+#include "tests/support/gl_counts.h"
 #include "tests/support/recording_platform.h"
 #include "toolkit/radio_group.h"
 #include "tests/support/gl_test_main.h"
@@ -63,9 +66,26 @@ protected:
             QApplication::processEvents();
         }
     }
-    // The middle of the view, where the camera keeps its target.
+    // The frames go on screen from a queue, a few behind the drawing and
+    // on the presenter's own clock; on a busy machine its thread may not yet
+    // have shown any frame of the last ticks. The events run (the GUI
+    // thread reads the drawn frames back) until every frame drawn is shown,
+    // or dropped for a newer one: the screen then holds the last.
+    bool WaitUntilTheLastFrameIsShown() {
+        const QDeadlineTimer deadline(20000);
+        while (EngineCount("presented") + EngineCount("dropped") < EngineCount("rendered")) {
+            if (deadline.hasExpired()) return false;
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return true;
+    }
+    // The middle of the view, where the camera keeps its target, as on
+    // screen once the last frame drawn is.
     QImage Middle() {
         QApplication::processEvents();
+        EXPECT_TRUE(WaitUntilTheLastFrameIsShown()) << "frames still waiting: " << STATE3D_stats_line();
         const QRect g = form_->geometry();
         const int side = std::min(g.width(), g.height()) / 2;
         const QPixmap shot = form_->screen()->grabWindow(0, g.center().x() - side / 2, g.center().y() - side / 2,

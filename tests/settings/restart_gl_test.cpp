@@ -41,20 +41,20 @@ protected:
         SettingsTest::TearDown();
     }
 
-    // A click on the middle of a control, or at a point inside it.
-    void Click(QWidget* w, QPoint at = {-1, -1}) {
-        display_.Click(live::OnScreen(form.get(), w, at));
+    // A click, and a moment for the program to take it before the next.
+    void ClickAt(QPoint at) {
+        display_.Click(at);
         QThread::msleep(300);
     }
+    void Click(QWidget* w) { ClickAt(live::OnScreen(form.get(), w)); }
     // On the item's round mark: only the mark and the caption take clicks.
-    void ClickItem(TRadioGroup* group, int item) { Click(group->Button(item), {8, group->Button(item)->height() / 2}); }
+    void ClickItem(TRadioGroup* group, int item) { ClickAt(live::RadioMark(form.get(), group->Button(item))); }
     // A click on a track bar's groove, three quarters along: a page up from
     // a position left of there.
     void ClickGroove(TTrackBar* bar) {
         const std::optional<QPoint> at = live::GroovePoint(form.get(), bar, 0.75);
         if (!at) return ADD_FAILURE() << "no groove found on " << bar->objectName().toStdString();
-        display_.Click(*at);
-        QThread::msleep(300);
+        ClickAt(*at);
     }
 
     // Saves through the button and answers its message.

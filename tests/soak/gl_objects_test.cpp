@@ -80,6 +80,23 @@ const Case kCases[] = {
      }},
 };
 
+// The frame queue has a pool of four frame buffers (a framebuffer and a
+// renderbuffer each) and makes one only when frames first outrun the
+// renderer, which on a busy machine can happen in any round. So the pool is
+// counted apart: every other object must stay flat, and the pool may only
+// fill up to its four.
+constexpr long kFramePool = 4;
+
+std::map<std::string, long> CountsBesideThePool() {
+    auto counts = EngineCounts();
+    const long pool = counts.at("frame_pool");
+    EXPECT_LE(pool, kFramePool) << "the frame queue's pool grew past its size";
+    counts.erase("frame_pool");
+    counts.at("framebuffers") -= pool;
+    counts.at("renderbuffers") -= pool;
+    return counts;
+}
+
 class GlObjectsTest : public GlWindowTest<::testing::TestWithParam<Case>> {};
 
 TEST_P(GlObjectsTest, CountsStayFlat) {
@@ -87,21 +104,18 @@ TEST_P(GlObjectsTest, CountsStayFlat) {
     Load(world::kLightWorld);
     STATE_engine_set_resolution(800, 600, 32);
     LayTrack();
-    // Frames drawn faster than they are shown fill the frame queue, so every
-    // buffer of its fixed pool is made now. The first round makes what else
-    // is made once (the draw target at each size); from then on every round
-    // must leave the counts as it found them.
-    Frames(w, 8, false);
-    Pump(100);
+    // The first round makes what is made once (the draw target at each
+    // size); from then on every round must leave the counts as it found them.
     GetParam().pass(w);
     ASSERT_FALSE(HasFatalFailure());
-    const auto before = EngineCounts();
+    ASSERT_GT(EngineCounts().at("frame_pool"), 0) << "frames were drawn, so the pool has a buffer";
+    const auto before = CountsBesideThePool();
     ASSERT_GT(before.at("textures"), 0);
     ASSERT_GT(before.at("programs"), 0);
     for (int round = 0; round < 3; ++round) {
         GetParam().pass(w);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(EngineCounts(), before) << "after round " << round + 1;
+        EXPECT_EQ(CountsBesideThePool(), before) << "after round " << round + 1;
     }
 }
 
