@@ -4,7 +4,7 @@
 #
 #   bench/perf_report.sh [--build [NAME=]DIR]... [--load quiet|busy|both] [--rounds N]
 #                        [--seconds N] [--worlds "0 1"] [--sizes "0 3"] [--keep DIR]
-#                        [--same-session]
+#                        [--same-session | --session-each]
 #
 # DIR is a build folder (default $KRETSORA_BUILD_DIR or build/); given more
 # than once, the builds run in turn within each round (NAME labels them), so
@@ -23,7 +23,9 @@
 # kernel groups tasks by session (autogroup) the program then gets its fair
 # share against them as a whole. --same-session starts them in the
 # program's own session instead, where each spinner counts as much as each
-# of the program's threads: the worst case. Rounds interleave the runs, so
+# of the program's threads; --session-each starts each in a session of
+# its own, as fourteen programs started from fourteen terminals: the
+# harshest, each counting as much as the whole program. Rounds interleave the runs, so
 # a change in the machine's other work touches every kind alike.
 #
 # Per run (the pacing over N s, default 20, from 5 s after the first frame):
@@ -59,6 +61,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     --same-session) session=same; shift ;;
+    --session-each) session=each; shift ;;
     *) sed -n '2,10p' "$0" >&2; exit 2 ;;
   esac
 done
@@ -85,15 +88,26 @@ missing=$(live_missing_tools)
 
 work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/kretsora-perf.XXXXXX")}
 mkdir -p "$work"
-SPIN_PIDS=()
+SPIN_PIDS=() SPIN_GROUP=""
 spin_start() {
   local i
+  if [ "$session" = own ]; then
+    # One session (and process group) for all of them, led by this shell.
+    setsid sh -c 'i=0; while [ $i -lt '"$1"' ]; do sh -c "while :; do :; done" & i=$((i + 1)); done; wait' &
+    SPIN_GROUP=$!
+    return
+  fi
   for i in $(seq 1 "$1"); do
-    if [ "$session" = own ]; then setsid sh -c 'while :; do :; done' & else sh -c 'while :; do :; done' & fi
+    if [ "$session" = each ]; then setsid sh -c 'while :; do :; done' & else sh -c 'while :; do :; done' & fi
     SPIN_PIDS+=($!)
   done
 }
 spin_stop() {
+  if [ -n "$SPIN_GROUP" ]; then
+    kill -TERM -- "-$SPIN_GROUP" 2>/dev/null
+    wait "$SPIN_GROUP" 2>/dev/null
+    SPIN_GROUP=""
+  fi
   [ ${#SPIN_PIDS[@]} -gt 0 ] || return 0
   kill "${SPIN_PIDS[@]}" 2>/dev/null
   wait "${SPIN_PIDS[@]}" 2>/dev/null
@@ -129,7 +143,7 @@ run() {
 
 echo "Kretsora i 3D on $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(uname -r)"
 echo "Xvfb 1920x1080x24, Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null), tour at the default settings"
-echo "$rounds round(s); pacing over $seconds s from 5 s after the first frame; busy: $(( $(nproc) - 1 )) spinning processes in $([ "$session" = own ] && echo "a session of their own" || echo "the program's session") (autogroup $(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null || echo -))"
+echo "$rounds round(s); pacing over $seconds s from 5 s after the first frame; busy: $(( $(nproc) - 1 )) spinning processes in $(case "$session" in own) echo "one session of their own" ;; each) echo "a session each" ;; *) echo "the program's session" ;; esac) (autogroup $(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null || echo -))"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for r in $(seq 1 "$rounds"); do
   for world in $worlds; do
