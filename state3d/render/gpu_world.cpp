@@ -1,5 +1,7 @@
 #include "state3d/render/gpu_world.h"
 
+#include "state3d/geometry.h"
+
 #include "state3d/render/meshes.h"
 #include "state3d/render/texture_file.h"
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <thread>
+#include <vector>
 
 namespace state3d::render {
 
@@ -138,6 +141,64 @@ GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
     return gpu;
 }
 
+GpuMesh UploadSunGlow(QOpenGLExtraFunctions& gl) {
+    constexpr int n = kSunGlowSides;
+    std::vector<float> rings;
+    for (int ring = 0; ring < 3; ++ring)
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * kPi * i / n;
+            rings.insert(rings.end(), {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
+                                       static_cast<float>(ring)});
+        }
+    std::vector<GLuint> indices;
+    for (int band = 0; band < 2; ++band)
+        for (int i = 0; i < n; ++i) {
+            const GLuint a = band * n + i, b = band * n + (i + 1) % n, c = a + n, d = b + n;
+            indices.insert(indices.end(), {a, b, c, b, d, c});
+        }
+    GpuMesh gpu;
+    gpu.vao = GlVertexArray::Make(gl);
+    gl.glBindVertexArray(gpu.vao.Id());
+    gpu.vertexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rings.size() * sizeof(float)), rings.data(),
+                    GL_STATIC_DRAW);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    gpu.indexBuffer = GlBuffer::Make(gl);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer.Id());
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                    indices.data(), GL_STATIC_DRAW);
+    gl.glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(indices.size());
+    return gpu;
+}
+
+// How far the corona picture's light reaches, in disc radii: the farthest
+// texel whose light, as the glow adds it, comes to half a level of
+// brightness, and a few texels more for filtering. A picture with such
+// light on its edge reaches everywhere: the edge's texels go on outside it.
+double CoronaReach(const QImage& picture, double brightest) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+    const int w = image.width(), h = image.height();
+    if (w == 0 || h == 0) return 0;
+    const double least = 0.45 / (0.28 * std::max(brightest, 1e-6));  // in levels of the picture
+    double farthest = -1;
+    bool edge = false;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const uchar* t = row + 4 * x;
+            if (0.3 * t[0] + 0.5 * t[1] + 0.2 * t[2] < least) continue;
+            farthest = std::max(farthest, std::hypot((x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5));
+            edge = edge || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        }
+    }
+    if (edge) return 1e9;
+    if (farthest < 0) return 0;
+    return (farthest + 4.0 / std::min(w, h)) * 2 * kCoronaSpan;
+}
+
 // A corona of the engine's own where the world names no picture: a soft
 // light that falls off away from the limb, with faint streamers. Its middle,
 // where the disc goes, is dark; the picture's half width is kCoronaSpan disc
@@ -166,12 +227,17 @@ QImage ProceduralCorona() {
 void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::string& log) {
     if (sun.follows == 0) return;
     sunQuad_ = UploadQuad(gl);
+    sunGlow_ = UploadSunGlow(gl);
+    const double brightest = std::max({sun.color.x, sun.color.y, sun.color.z});
     const MapReader::Map* map = sun.texture.empty() ? nullptr : FindMap(sun.texture);
     if (map && !map->levels.empty()) {
         sunCorona_ = MakeTexture(gl, map->levels);
+        sunCoronaReach_ = CoronaReach(map->levels.front(), brightest);
     } else {
         if (map) log += "sun texture " + sun.texture + " " + map->error + "; the engine draws its own corona\n";
-        sunCorona_ = MakeTexture(gl, ProceduralCorona());
+        const QImage corona = ProceduralCorona();
+        sunCorona_ = MakeTexture(gl, corona);
+        sunCoronaReach_ = CoronaReach(corona, brightest);
     }
     // Nothing lies beyond the picture's edge: no wrapping round.
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -352,6 +418,8 @@ void GpuWorld::Release() {
     meshes_.clear();
     stars_ = {};
     sunQuad_ = {};
+    sunGlow_ = {};
+    sunCoronaReach_ = 0;
     backdrop_ = {};
     backdropTexture_.Reset();
     sunCorona_.Reset();

@@ -19,6 +19,8 @@
 
 namespace state3d::render {
 
+inline constexpr int kSunGlowSides = 32;
+
 struct GpuMesh {
     GlVertexArray vao;  // none when the world has no such mesh
     GlBuffer vertexBuffer, indexBuffer;
@@ -72,6 +74,13 @@ public:
     // picture; both 0 when the world has no Sun.
     const GpuMesh& SunQuad() const { return sunQuad_; }
     GLuint SunCorona() const { return sunCorona_.Id(); }
+    // The Sun's glow: kSunGlowSides directions on three rings (x, y and the
+    // ring's number); the band between rings 0 and 1 comes first in the
+    // indices, kSunGlowSides * 6 of them, then the band between 1 and 2.
+    const GpuMesh& SunGlow() const { return sunGlow_; }
+    // How far from the Sun's middle its corona picture has light that
+    // shows, in disc radii (past the picture's corners when its edge has).
+    double SunCoronaReach() const { return sunCoronaReach_; }
     // The sky's backdrop: a unit sphere and its picture; 0 without one.
     const GpuMesh& Backdrop() const { return backdrop_; }
     GLuint BackdropTexture() const { return backdropTexture_.Id(); }
@@ -96,6 +105,8 @@ private:
     GlTexture fallback_;
     GpuMesh stars_;
     GpuMesh sunQuad_;
+    GpuMesh sunGlow_;
+    double sunCoronaReach_ = 0;
     GpuMesh backdrop_;
     GlTexture backdropTexture_;
     GlTexture sunCorona_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace state3d::render {
@@ -89,7 +90,7 @@ struct SunPlacement {
     bool shown = false;
     Vec3 centre;          // eye space
     double radius = 0;    // disc radius, eye units
-    double glow = 1;      // square half size in disc radii
+    double glow = 1;      // how far the glow reaches, in disc radii
     double pixel = 0.01;  // one pixel of the frame, in disc radii
     double distance = 0;
 };
@@ -115,45 +116,78 @@ SunPlacement PlaceSun(const Scene& scene, const Mat4& view, double zoom, double 
     return p;
 }
 
+// How far out the glare without the corona comes to half a level of
+// brightness, in disc radii: past it the glow adds nothing to the picture.
+double GlareReach(double glow, double brightest) {
+    const auto glare = [&](double s) {
+        const double beyond = s - 1, t = std::clamp((s - 0.5 * glow) / (0.5 * glow), 0.0, 1.0);
+        const double fade = 1 - t * t * (3 - 2 * t);
+        return brightest * (0.28 * std::exp(-5 * beyond) + 0.21 * std::exp(-0.9 * beyond)) * fade;
+    };
+    double lo = 1, hi = glow;  // falls off all the way from the limb
+    if (glare(lo) * 255 < 0.45) return lo;
+    for (int i = 0; i < 24; ++i) (glare(0.5 * (lo + hi)) * 255 < 0.45 ? hi : lo) = 0.5 * (lo + hi);
+    return hi;
+}
+
 void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
              const Mat4& projection, const SunPlacement& p) {
-    const SunUniforms& u = shaders.SunLocations();
-    QOpenGLShaderProgram& program = shaders.Sun();
-    program.bind();
     const Mat4f proj = ToFloat(projection);
-    gl.glUniformMatrix4fv(u.projection, 1, GL_FALSE, proj.data());
     const float centre[3] = {static_cast<float>(p.centre.x), static_cast<float>(p.centre.y),
                              static_cast<float>(p.centre.z)};
-    gl.glUniform3fv(u.centre, 1, centre);
     const double pixel = std::clamp(p.pixel, 1e-4, 1.0);
-    program.setUniformValue(u.glow, static_cast<float>(p.glow));
-    program.setUniformValue(u.pixel, static_cast<float>(pixel));
     const Vec3& c = scene.Sun().color;
-    program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
-    program.setUniformValue(u.corona, 0);
-    program.setUniformValue(u.coronaSpan, static_cast<float>(kCoronaSpan));
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, world.SunCorona());
-    gl.glBindVertexArray(world.SunQuad().vao.Id());
+    const auto common = [&](QOpenGLShaderProgram& program, const SunUniforms& u, double size) {
+        program.bind();
+        gl.glUniformMatrix4fv(u.projection, 1, GL_FALSE, proj.data());
+        gl.glUniform3fv(u.centre, 1, centre);
+        program.setUniformValue(u.size, static_cast<float>(size));
+        program.setUniformValue(u.pixel, static_cast<float>(pixel));
+        program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
+    };
     gl.glDisable(GL_CULL_FACE);
     gl.glEnable(GL_BLEND);
-    // The square of each part, as wide as that part reaches.
-    const auto square = [&](double span) {
-        program.setUniformValue(u.size, static_cast<float>(p.radius * span));
-        program.setUniformValue(u.span, static_cast<float>(span));
-    };
-    // The disc hides what lies behind it and keeps it hidden from layers drawn later ...
+    // The disc, on a square as wide as it reaches, hides what lies behind it
+    // and keeps it hidden from layers drawn later ...
+    const double discSpan = std::min(1.0 + pixel, p.glow);
+    common(shaders.Sun(), shaders.SunLocations(), p.radius * discSpan);
+    shaders.Sun().setUniformValue(shaders.SunLocations().span, static_cast<float>(discSpan));
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_TRUE);
-    program.setUniformValue(u.part, 0);
-    square(std::min(1.0 + pixel, p.glow));
+    gl.glBindVertexArray(world.SunQuad().vao.Id());
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    // ... its corona and glare only add light.
+    // ... its corona and glare only add light. Their rings: inside the one
+    // the disc covers whole pixels and adds no glow (the ring's corners lie
+    // on it); the others' sides touch the circles they bound, so that the
+    // polygons hold them.
+    const double brightest = std::max({c.x, c.y, c.z});
+    const double corner = 1 / std::cos(kPi / kSunGlowSides);
+    const double hole = std::max(0.0, 1 - 0.5 * pixel);
+    // The picture's light reaches a few pixels farther where it is shrunk:
+    // its smaller mip levels spread it.
+    const double coronaReach = world.SunCoronaReach() + 4 * pixel;
+    const double withCorona = std::max(hole, std::min(coronaReach, p.glow) * corner);
+    const double outer = std::max(withCorona, std::min(GlareReach(p.glow, brightest), p.glow) * corner);
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glDepthMask(GL_FALSE);
-    program.setUniformValue(u.part, 1);
-    square(p.glow);
-    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.glBindVertexArray(world.SunGlow().vao.Id());
+    constexpr GLsizei kBand = kSunGlowSides * 6;
+    for (int corona : {1, 0}) {
+        QOpenGLShaderProgram& program = shaders.SunGlow(corona);
+        const SunUniforms& u = shaders.SunGlowLocations(corona);
+        common(program, u, p.radius);
+        program.setUniformValue(u.rings, static_cast<float>(hole), static_cast<float>(withCorona),
+                                static_cast<float>(outer));
+        program.setUniformValue(u.glow, static_cast<float>(p.glow));
+        if (corona) {
+            program.setUniformValue(u.corona, 0);
+            program.setUniformValue(u.coronaSpan, static_cast<float>(kCoronaSpan));
+            gl.glActiveTexture(GL_TEXTURE0);
+            gl.glBindTexture(GL_TEXTURE_2D, world.SunCorona());
+        }
+        const std::uintptr_t first = corona ? 0 : kBand * sizeof(GLuint);
+        gl.glDrawElements(GL_TRIANGLES, kBand, GL_UNSIGNED_INT, reinterpret_cast<const void*>(first));
+    }
 }
 
 // The backdrop's patches lie on the unit sphere in world directions.

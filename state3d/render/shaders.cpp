@@ -1,5 +1,7 @@
 #include "state3d/render/shaders.h"
 
+#include <string>
+
 namespace state3d::render {
 
 namespace {
@@ -162,19 +164,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(kSkyFloor), vec3(0.0)) * uBrightness, 1.0); }
 )";
 
-// The Sun: a square facing the camera, drawn in two parts; uSpan is the
-// square's half size in disc radii. The disc (part 0, on a square just
-// larger than itself) is opaque and the brightest thing in the view: near
-// white with a warm tint in its middle, gently darker and more yellow-orange
-// towards its limb (the blue falls off most, as on the real Sun). Its edge
-// is worked out analytically: a pixel is covered as far as it lies inside
-// the disc's outline, over one pixel, so the limb shows no steps at any
-// size. It writes depth so that what lies behind it stays hidden. The
-// corona and glare (part 1, on the whole square) are added where the disc
-// leaves the pixel uncovered, so both parts meet without a seam: a faint
-// glow, well below the limb's brightness, falling off smoothly away from it,
-// with the corona picture's streamers (its middle dark where the disc goes)
-// and faded out before the square's edge.
+// The Sun, facing the camera, in two parts. The disc (on a square just
+// larger than itself; uSpan is the square's half size in disc radii) is
+// opaque and the brightest thing in the view: near white with a warm tint
+// in its middle, gently darker and more yellow-orange towards its limb (the
+// blue falls off most, as on the real Sun). Its edge is worked out
+// analytically: a pixel is covered as far as it lies inside the disc's
+// outline, over one pixel, so the limb shows no steps at any size. It writes
+// depth so that what lies behind it stays hidden.
 const char* kSunVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uProjection;
@@ -190,37 +187,71 @@ void main() {
 const char* kSunFragment = R"(#version 330 core
 in vec2 vCorner;
 uniform float uSpan;
-uniform float uGlow;
 uniform float uPixel;
 uniform vec3 uColor;
-uniform sampler2D uCorona;
-uniform float uCoronaSpan;
-uniform int uPart;
 out vec4 fragColor;
 void main() {
     float s = length(vCorner) * uSpan;  // distance from the centre in disc radii
     // The share of the pixel inside the disc: 1 within, 0 half a pixel out.
     float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
-    if (uPart == 0) {
-        if (cover <= 0.0) discard;
-        // The limb's colour as the pixel's covered part shows it on average:
-        // limb darkening falls steeply in the last pixel, which would
-        // otherwise draw a dark ring there.
-        float inner = min(s, 1.0 - 0.5 * uPixel);
-        float mu = sqrt(max(0.0, 1.0 - inner * inner));
-        vec3 darkening = vec3(0.15, 0.36, 0.70);
-        vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - sqrt(mu)));
-        fragColor = vec4(c * cover, cover);
-    } else {
-        if (cover >= 1.0 || s >= uGlow) discard;
-        vec2 uv = 0.5 + 0.5 * vCorner * (uSpan / uCoronaSpan);
-        // The corona picture's light, in the glow's warm colour.
-        float corona = dot(texture(uCorona, uv).rgb, vec3(0.3, 0.5, 0.2));
-        float beyond = max(s - 1.0, 0.0);
-        float glare = 0.28 * exp(-5.0 * beyond) + 0.21 * exp(-0.9 * beyond) + 0.28 * corona;
-        float fade = 1.0 - smoothstep(0.5 * uGlow, uGlow, s);
-        fragColor = vec4(uColor * vec3(1.0, 0.86, 0.62) * (glare * fade * (1.0 - cover)), 0.0);
-    }
+    if (cover <= 0.0) discard;
+    // The limb's colour as the pixel's covered part shows it on average:
+    // limb darkening falls steeply in the last pixel, which would
+    // otherwise draw a dark ring there.
+    float inner = min(s, 1.0 - 0.5 * uPixel);
+    float mu = sqrt(max(0.0, 1.0 - inner * inner));
+    vec3 darkening = vec3(0.15, 0.36, 0.70);
+    vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - sqrt(mu)));
+    fragColor = vec4(c * cover, cover);
+}
+)";
+
+// The corona and glare, added where the disc leaves the pixel uncovered, so
+// both parts meet without a seam: a faint glow, well below the limb's
+// brightness, falling off smoothly away from it, with the corona picture's
+// streamers (its middle dark where the disc goes) and faded out by uGlow
+// disc radii. They lie on rings round the disc (aRing picks the ring's
+// radius in disc radii from uRings): the glow itself is round, and a
+// software renderer pays for every pixel of its mesh. The inner band, as
+// far as the picture has any light, is drawn with the picture; the outer
+// band, out to where the glow no longer reaches one level of brightness,
+// without it, which spares most of the glow's pixels the lookup.
+const char* kSunGlowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aRing;
+uniform mat4 uProjection;
+uniform vec3 uCentre;
+uniform float uSize;
+uniform vec3 uRings;
+out vec2 vCorner;
+void main() {
+    float r = aRing.z < 0.5 ? uRings.x : (aRing.z < 1.5 ? uRings.y : uRings.z);
+    vCorner = aRing.xy * r;
+    gl_Position = uProjection * vec4(uCentre + vec3(vCorner * uSize, 0.0), 1.0);
+}
+)";
+
+const char* kSunGlowFragment = R"(
+in vec2 vCorner;
+uniform float uGlow;
+uniform float uPixel;
+uniform vec3 uColor;
+uniform sampler2D uCorona;
+uniform float uCoronaSpan;
+out vec4 fragColor;
+void main() {
+    float s = length(vCorner);  // distance from the centre in disc radii
+    float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
+    if (cover >= 1.0 || s >= uGlow) discard;
+#ifdef CORONA
+    // The corona picture's light, in the glow's warm colour.
+    float corona = dot(texture(uCorona, 0.5 + 0.5 * vCorner / uCoronaSpan).rgb, vec3(0.3, 0.5, 0.2));
+#else
+    float corona = 0.0;
+#endif
+    float beyond = max(s - 1.0, 0.0);
+    float glare = 0.28 * exp(-5.0 * beyond) + 0.21 * exp(-0.9 * beyond) + 0.28 * corona;
+    float fade = 1.0 - smoothstep(0.5 * uGlow, uGlow, s);
+    fragColor = vec4(uColor * vec3(1.0, 0.86, 0.62) * (glare * fade * (1.0 - cover)), 0.0);
 }
 )";
 
@@ -241,6 +272,9 @@ bool Shaders::Build(QString& error) {
     surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
     stars_ = Link(kStarsVertex, kStarsFragment, error);
     sun_ = Link(kSunVertex, kSunFragment, error);
+    sunGlow_[0] = Link(kSunGlowVertex, (std::string("#version 330 core\n") + kSunGlowFragment).c_str(), error);
+    sunGlow_[1] =
+        Link(kSunGlowVertex, (std::string("#version 330 core\n#define CORONA\n") + kSunGlowFragment).c_str(), error);
     backdrop_ = Link(kBackdropVertex, kBackdropFragment, error);
     if (!Ready()) {
         Release();
@@ -260,11 +294,15 @@ bool Shaders::Build(QString& error) {
     starsPointScale_ = stars_->uniformLocation("uPointScale");
     backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
                          backdrop_->uniformLocation("uBrightness")};
-    auto& u = *sun_;
-    sunUniforms_ = {u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),     u.uniformLocation("uSize"),
-                    u.uniformLocation("uSpan"),       u.uniformLocation("uGlow"),       u.uniformLocation("uPixel"),
-                    u.uniformLocation("uColor"),      u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan"),
-                    u.uniformLocation("uPart")};
+    const auto sunLocations = [](QOpenGLShaderProgram& u) {
+        return SunUniforms{u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),
+                           u.uniformLocation("uSize"),       u.uniformLocation("uSpan"),
+                           u.uniformLocation("uRings"),      u.uniformLocation("uGlow"),
+                           u.uniformLocation("uPixel"),      u.uniformLocation("uColor"),
+                           u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan")};
+    };
+    sunUniforms_ = sunLocations(*sun_);
+    for (int i = 0; i < 2; ++i) sunGlowUniforms_[i] = sunLocations(*sunGlow_[i]);
     return true;
 }
 
@@ -273,6 +311,7 @@ void Shaders::Release() {
     surface_.Reset();
     stars_.Reset();
     sun_.Reset();
+    for (GlProgram& glow : sunGlow_) glow.Reset();
 }
 
 }  // namespace state3d::render

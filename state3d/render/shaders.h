@@ -19,7 +19,7 @@ struct SurfaceUniforms {
 };
 
 struct SunUniforms {
-    int projection, centre, size, span, glow, pixel, color, corona, coronaSpan, part;
+    int projection, centre, size, span, rings, glow, pixel, color, corona, coronaSpan;  // -1 where unused
 };
 
 class Shaders {
@@ -27,12 +27,15 @@ public:
     // Compiles and links every program; false (with `error` set) on failure.
     bool Build(QString& error);
     void Release();
-    bool Ready() const { return surface_ && stars_ && sun_ && backdrop_; }
+    bool Ready() const { return surface_ && stars_ && sun_ && sunGlow_[0] && sunGlow_[1] && backdrop_; }
 
     QOpenGLShaderProgram& Surface() { return *surface_; }
     QOpenGLShaderProgram& Stars() { return *stars_; }
     QOpenGLShaderProgram& Sun() { return *sun_; }
     const SunUniforms& SunLocations() const { return sunUniforms_; }
+    // The Sun's glow, without (0) or with (1) the corona picture.
+    QOpenGLShaderProgram& SunGlow(int corona) { return *sunGlow_[corona]; }
+    const SunUniforms& SunGlowLocations(int corona) const { return sunGlowUniforms_[corona]; }
     const SurfaceUniforms& SurfaceLocations() const { return surfaceUniforms_; }
     int StarsProjection() const { return starsProjection_; }
     int StarsPointScale() const { return starsPointScale_; }
@@ -46,6 +49,8 @@ private:
     std::array<int, 3> backdropUniforms_{};
     SurfaceUniforms surfaceUniforms_{};
     SunUniforms sunUniforms_{};
+    std::array<GlProgram, 2> sunGlow_;
+    std::array<SunUniforms, 2> sunGlowUniforms_{};
     int starsProjection_ = -1;
 };
 
