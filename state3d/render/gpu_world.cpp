@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -17,47 +18,50 @@ namespace state3d::render {
 
 namespace {
 
-GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
+// A vertex array over a buffer of the vertices (and, when given, one of the
+// indices), left bound so that the caller names the vertices' attributes.
+GpuMesh NewMesh(QOpenGLExtraFunctions& gl, const void* vertices, std::size_t bytes,
+                const std::vector<std::uint32_t>* indices = nullptr) {
     GpuMesh gpu;
     gpu.vao = GlVertexArray::Make(gl);
     gl.glBindVertexArray(gpu.vao.Id());
     gpu.vertexBuffer = GlBuffer::Make(gl);
     gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
-                    mesh.vertices.data(), GL_STATIC_DRAW);
-    gpu.indexBuffer = GlBuffer::Make(gl);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer.Id());
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                    mesh.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STATIC_DRAW);
+    if (indices) {
+        gpu.indexBuffer = GlBuffer::Make(gl);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer.Id());
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(std::uint32_t)),
+                        indices->data(), GL_STATIC_DRAW);
+    }
+    return gpu;
+}
+
+// Attribute `index` of the bound vertex array: `components` floats at
+// `offset` bytes into each vertex of `stride` bytes.
+void FloatAttribute(QOpenGLExtraFunctions& gl, GLuint index, GLint components, std::size_t stride,
+                    std::size_t offset) {
+    gl.glEnableVertexAttribArray(index);
+    gl.glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                             reinterpret_cast<void*>(offset));
+}
+
+GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
+    GpuMesh gpu = NewMesh(gl, mesh.vertices.data(), mesh.vertices.size() * sizeof(Vertex), &mesh.indices);
+    FloatAttribute(gl, 0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    FloatAttribute(gl, 1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    FloatAttribute(gl, 2, 2, sizeof(Vertex), offsetof(Vertex, uv));
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
     return gpu;
 }
 
 GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
-    GpuMesh gpu;
-    gpu.vao = GlVertexArray::Make(gl);
-    gl.glBindVertexArray(gpu.vao.Id());
-    gpu.vertexBuffer = GlBuffer::Make(gl);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
-                    GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Star));
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, direction)));
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, brightness)));
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, size)));
-    gl.glEnableVertexAttribArray(3);
-    gl.glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Star, color)));
+    GpuMesh gpu = NewMesh(gl, stars.data(), stars.size() * sizeof(Star));
+    FloatAttribute(gl, 0, 3, sizeof(Star), offsetof(Star, direction));
+    FloatAttribute(gl, 1, 1, sizeof(Star), offsetof(Star, brightness));
+    FloatAttribute(gl, 2, 1, sizeof(Star), offsetof(Star, size));
+    FloatAttribute(gl, 3, 3, sizeof(Star), offsetof(Star, color));
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(stars.size());
     return gpu;
@@ -128,14 +132,8 @@ GlTexture MakeTexture(QOpenGLExtraFunctions& gl, const QImage& rgba) { return Ma
 
 GpuMesh UploadQuad(QOpenGLExtraFunctions& gl) {
     static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    GpuMesh gpu;
-    gpu.vao = GlVertexArray::Make(gl);
-    gl.glBindVertexArray(gpu.vao.Id());
-    gpu.vertexBuffer = GlBuffer::Make(gl);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
-    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    GpuMesh gpu = NewMesh(gl, kCorners, sizeof(kCorners));
+    FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0);
     gl.glBindVertexArray(0);
     gpu.indexCount = 4;
     return gpu;
@@ -150,25 +148,14 @@ GpuMesh UploadSunGlow(QOpenGLExtraFunctions& gl) {
             rings.insert(rings.end(), {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
                                        static_cast<float>(ring)});
         }
-    std::vector<GLuint> indices;
+    std::vector<std::uint32_t> indices;
     for (int band = 0; band < 2; ++band)
         for (int i = 0; i < n; ++i) {
-            const GLuint a = band * n + i, b = band * n + (i + 1) % n, c = a + n, d = b + n;
+            const std::uint32_t a = band * n + i, b = band * n + (i + 1) % n, c = a + n, d = b + n;
             indices.insert(indices.end(), {a, b, c, b, d, c});
         }
-    GpuMesh gpu;
-    gpu.vao = GlVertexArray::Make(gl);
-    gl.glBindVertexArray(gpu.vao.Id());
-    gpu.vertexBuffer = GlBuffer::Make(gl);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer.Id());
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rings.size() * sizeof(float)), rings.data(),
-                    GL_STATIC_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    gpu.indexBuffer = GlBuffer::Make(gl);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer.Id());
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                    indices.data(), GL_STATIC_DRAW);
+    GpuMesh gpu = NewMesh(gl, rings.data(), rings.size() * sizeof(float), &indices);
+    FloatAttribute(gl, 0, 3, 3 * sizeof(float), 0);
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(indices.size());
     return gpu;
