@@ -122,12 +122,12 @@ vec4 MapAt(sampler2D map, vec2 uv, float footprint) {
 #ifdef RELIEF
 uniform sampler2D uRelief;
 // The surface's normal (eye space) as the relief map tilts it: the map's
-// red towards the east, its green towards the north.
+// red towards the east, its green towards the south (down the picture).
 vec3 ReliefNormal(vec3 dir, vec2 uv, float footprint) {
     vec3 east = vec3(0.0, dir.z, -dir.y) / max(length(dir.yz), 1e-6);
     vec3 north = cross(dir, east);
     vec3 t = MapAt(uRelief, uv, footprint).xyz * 2.0 - 1.0;
-    return normalize(uNormalMatrix * (t.x * east + t.y * north + t.z * dir));
+    return normalize(uNormalMatrix * (t.x * east - t.y * north + t.z * dir));
 }
 #endif
 
