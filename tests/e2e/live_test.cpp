@@ -81,8 +81,8 @@ protected:
             GTEST_SKIP() << "the program or its worlds are not built";
         const QString why = display_.Start();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(live::LinkWorlds(kRunDir, QDir::currentPath()));
-        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+        ASSERT_TRUE(runFolder.LinkWorlds(kRunDir));
+        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, runFolder.Path());
     }
     void TearDown() override {
         program_.reset();
@@ -364,7 +364,7 @@ TEST_F(UserTest, SavedScaleAndZoomComeBackAfterARestart) {
 
     // The second start shows the saved values in the settings panel, and
     // saving them unchanged writes the same file.
-    program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+    program_ = std::make_unique<live::LiveProgram>(display_, kProgram, runFolder.Path());
     StartProgram();
     const QImage shot = OpenSettings();
     for (auto [label, old, now] : {std::tuple{f.ModelLabel, "(75)", "(66)"}, std::tuple{f.ZoomLabel, "(90)", "(104)"}}) {
@@ -401,7 +401,7 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
     const qint64 second = program_->WaitForScene(kStartMs, program_->Pid());
     ASSERT_GT(second, 0) << "no new program started";
     EXPECT_EQ(program_->StartedWindows().size(), 1) << "not exactly one program shows its scene";
-    EXPECT_EQ(live::ProcessesOf(kProgram, QDir::currentPath()), std::vector<qint64>{second})
+    EXPECT_EQ(live::ProcessesOf(kProgram, runFolder.Path()), std::vector<qint64>{second})
         << "not exactly one program runs";
 
     // In the detailed world the atmospheres can be chosen: the same group's
