@@ -69,10 +69,14 @@ void TKretsoraForm::wheelEvent(QWheelEvent* event) {
 }
 
 void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
-    const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!ViewInputOn() || commandKey) return QWidget::keyPressEvent(event);
     // A held key repeats a move, never a button's press.
     const bool press = !event->isAutoRepeat();
+    if (ViewInputOn() && (event->matches(QKeySequence::Save) || event->key() == Qt::Key_Print)) {
+        if (press) SaveViewPicture();
+        return event->accept();
+    }
+    const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!ViewInputOn() || commandKey) return QWidget::keyPressEvent(event);
     const int items = RGobj->ItemCount();
     switch (event->key()) {
     case Qt::Key_Left: RGobj->SetItemIndex(RGobj->ItemIndex() <= 0 ? items - 1 : RGobj->ItemIndex() - 1); break;
@@ -86,6 +90,12 @@ void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_H:
         if (press) PressIfShown(Button2);
+        break;
+    case Qt::Key_O:
+        if (press) ToggleOrbits();
+        break;
+    case Qt::Key_L:
+        if (press) ToggleLabels();
         break;
     case Qt::Key_Escape:
         // The toggles close their panels and set their captions back.
