@@ -269,7 +269,8 @@ RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::i
                                          std::max(target->height(), 1)};
     // The frame is stretched to the window: the labels' letters are sized
     // for the screen.
-    guides_.SetScreenScale(target->height() * target->devicePixelRatio() / size.height());
+    guides_.SetScreenScale(target->width() * target->devicePixelRatio() / size.width(),
+                           target->height() * target->devicePixelRatio() / size.height());
     paint.guides = &guides_;
     GLuint queued = 0;
     if (samples_ == 0) {

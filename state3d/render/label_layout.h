@@ -25,17 +25,22 @@ namespace state3d::render {
 // any background.
 struct LabelAtlas {
     int pixelSize = 0;                 // the font's size, pixels
+    double widening = 1;               // how much wider than high a pixel shows
     QSize size;                        // the atlas's, texels
     std::vector<std::uint8_t> texels;  // two bytes a texel, rows from the top: text, outline
     std::vector<QRect> boxes;          // each label's box in the atlas, outline included
 };
 
-// The texts (UTF-8) in Liberation Sans at `pixelSize`.
-LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize);
+// The texts (UTF-8) in Liberation Sans at `pixelSize`, for a frame whose
+// pixels are `widening` times as wide as high once it is stretched to its
+// window: the letters are drawn that much narrower, so that they keep
+// their shape on the screen.
+LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize, double widening = 1);
 
-// An object's disc on the screen, pixels from the frame's top left.
+// An object's disc on the screen, pixels from the frame's top left: an
+// ellipse in the frame where the frame's pixels are not square.
 struct ScreenDisc {
-    double x = 0, y = 0, radius = 0;
+    double x = 0, y = 0, radiusX = 0, radiusY = 0;
     int label = -1;   // its label's box among the atlas's, -1 for none
     Handle object = 0;
 };

@@ -32,7 +32,7 @@ uniform vec3 uColor;
 out vec4 fragColor;
 void main() {
     vec2 t = texture(uAtlas, vUv).rg;
-    fragColor = vec4(uColor * t.r, max(t.r, t.g * 0.85));
+    fragColor = vec4(uColor * t.r, max(t.r, t.g * 0.9));
 }
 )";
 
@@ -68,7 +68,7 @@ bool LabelPainter::Ready(QOpenGLExtraFunctions& gl) {
     return true;
 }
 
-void LabelPainter::MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int pixelSize) {
+void LabelPainter::MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int pixelSize, double widening) {
     labelled_.clear();
     std::vector<std::string> texts;
     for (const Object& o : scene.Objects())
@@ -76,7 +76,7 @@ void LabelPainter::MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int 
             labelled_.push_back(o.handle);
             texts.push_back(o.label);
         }
-    atlas_ = MakeLabelAtlas(texts, pixelSize);
+    atlas_ = MakeLabelAtlas(texts, pixelSize, widening);
     atlasChanges_ = scene.LabelsChanged();
     atlasMade_ = true;
     if (!atlasTexture_) atlasTexture_ = GlTexture::Make(gl);
@@ -96,7 +96,7 @@ void LabelPainter::MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int 
 // label's box if it has one; the Sun's disc as drawn.
 std::vector<ScreenDisc> LabelPainter::Discs(const Scene& scene, const LabelView& view) const {
     std::vector<ScreenDisc> discs;
-    const double w = view.size.width(), h = view.size.height(), pixelsAt1 = 0.5 * h * view.projection[5];
+    const double w = view.size.width(), h = view.size.height();
     for (const Object& o : scene.Objects()) {
         const bool sun = o.handle == view.sunObject && view.sunShown;
         if (!o.enabled && !sun) continue;
@@ -110,7 +110,9 @@ std::vector<ScreenDisc> LabelPainter::Discs(const Scene& scene, const LabelView&
         ScreenDisc d;
         d.x = (cx / cw + 1) * 0.5 * w;
         d.y = (1 - cy / cw) * 0.5 * h;
-        d.radius = pixelsAt1 * radius / std::sqrt(distance * distance - radius * radius);
+        const double seen = radius / std::sqrt(distance * distance - radius * radius);  // tangent of its angle
+        d.radiusX = 0.5 * w * p[0] * seen;
+        d.radiusY = 0.5 * h * p[5] * seen;
         const auto found = std::find(labelled_.begin(), labelled_.end(), o.handle);
         d.label = found != labelled_.end() ? static_cast<int>(found - labelled_.begin()) : -1;
         d.object = o.handle;
@@ -124,7 +126,10 @@ void LabelPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const La
     if (!Ready(gl)) return;
     const int pixels =
         std::clamp(static_cast<int>(std::lround(kScreenPixels / std::max(view.screenScale, 1e-3))), kLeastPixels, kMostPixels);
-    if (!atlasMade_ || atlasChanges_ != scene.LabelsChanged() || atlas_.pixelSize != pixels) MakeAtlas(gl, scene, pixels);
+    const double widening = std::clamp(view.widening, 0.25, 4.0);
+    if (!atlasMade_ || atlasChanges_ != scene.LabelsChanged() || atlas_.pixelSize != pixels ||
+        std::abs(atlas_.widening - widening) > 0.01)
+        MakeAtlas(gl, scene, pixels, widening);
     if (labelled_.empty()) return;
 
     const std::vector<ScreenDisc> discs = Discs(scene, view);

@@ -20,7 +20,9 @@ struct LabelView {
     Mat4 view;        // eye from world
     Mat4 projection;  // clip from eye
     QSize size;       // the frame, pixels
-    double screenScale = 1;  // screen pixels per frame pixel: the frame is stretched to its window
+    // The frame is stretched to its window: screen pixels per frame pixel
+    // down, and how many times wider than high a frame pixel shows.
+    double screenScale = 1, widening = 1;
     // The Sun, drawn at the object it follows whether that is shown or not.
     Handle sunObject = 0;
     bool sunShown = false;
@@ -46,7 +48,7 @@ public:
 
 private:
     bool Ready(QOpenGLExtraFunctions& gl);
-    void MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int pixelSize);
+    void MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int pixelSize, double widening);
     std::vector<ScreenDisc> Discs(const Scene& scene, const LabelView& view) const;
 
     GlProgram program_;

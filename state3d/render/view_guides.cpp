@@ -6,7 +6,7 @@ void ViewGuides::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const Fram
     if (orbits_) orbitPainter_.Paint(gl, scene, {frame.view, frame.projection, frame.size});
     if (!labels_) labelPainter_.NonePlaced();
     else
-        labelPainter_.Paint(gl, scene, {frame.view, frame.projection, frame.size, screenScale_, scene.Sun().follows,
+        labelPainter_.Paint(gl, scene, {frame.view, frame.projection, frame.size, screenScale_, widening_, scene.Sun().follows,
                                         frame.sunShown, frame.sunCentre, frame.sunRadius});
 }
 

@@ -22,8 +22,12 @@ public:
     void ShowOrbits(bool on) { orbits_ = on; }
     void ShowLabels(bool on) { labels_ = on; }
     bool Shown() const { return orbits_ || labels_; }
-    // Screen pixels per frame pixel, as the frame is stretched to its window.
-    void SetScreenScale(double scale) { screenScale_ = scale; }
+    // Screen pixels per frame pixel across and down, as the frame is
+    // stretched to its window.
+    void SetScreenScale(double across, double down) {
+        screenScale_ = down;
+        widening_ = down > 0 ? across / down : 1;
+    }
 
     // Over the frame in the bound frame buffer, whose depth holds its bodies.
     void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const FrameView& frame);
@@ -35,7 +39,7 @@ public:
 
 private:
     bool orbits_ = false, labels_ = false;
-    double screenScale_ = 1;
+    double screenScale_ = 1, widening_ = 1;
     OrbitPainter orbitPainter_;
     LabelPainter labelPainter_;
 };
