@@ -36,7 +36,8 @@ QString PictureNote(std::int32_t result, const QString& file, const QString& fol
     const QString where = ShortPath(folder);
     switch (result) {
         case STATE_PICTURE_SAVED: return Text(texts::kPictureSaved).arg(ShortPath(file));
-        case STATE_PICTURE_NO_FOLDER: return Text(texts::kPictureNotSaved).arg(Text(texts::kPictureNoFolder).arg(where));
+        case STATE_PICTURE_NO_FOLDER:
+            return Text(texts::kPictureNotSaved).arg(Text(texts::kPictureNoFolder).arg(where));
         case STATE_PICTURE_NOT_WRITABLE:
             return Text(texts::kPictureNotSaved).arg(Text(texts::kPictureNotWritable).arg(where));
         case STATE_PICTURE_NOT_WRITTEN:

@@ -265,8 +265,7 @@ RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::i
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
     if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) /
-                                         std::max(target->height(), 1)};
+    PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) / std::max(target->height(), 1)};
     // The frame is stretched to the window: the labels' letters are sized
     // for the screen.
     guides_.SetScreenScale(target->width() * target->devicePixelRatio() / size.width(),
@@ -334,13 +333,15 @@ STATE3D_DIAGNOSTICS_API const char* STATE3D_readback_renderer_name() {
 }
 
 STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_labels(std::int32_t* objects, std::int32_t* boxes,
-                                                            std::int32_t capacity) {
+                                                             std::int32_t capacity) {
     const auto& placed = TheRenderer().Guides().Labels().Placed();
     const auto count = static_cast<std::int32_t>(placed.size());
     for (std::int32_t i = 0; i < std::min(count, capacity); ++i) {
         const QRect& box = placed[i].second;
         if (objects) objects[i] = placed[i].first;
-        if (boxes) std::copy_n(std::array<std::int32_t, 4>{box.x(), box.y(), box.width(), box.height()}.begin(), 4, boxes + 4 * i);
+        if (boxes)
+            std::copy_n(std::array<std::int32_t, 4>{box.x(), box.y(), box.width(), box.height()}.begin(), 4,
+                        boxes + 4 * i);
     }
     return count;
 }

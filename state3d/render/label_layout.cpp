@@ -105,8 +105,8 @@ LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize, 
     return atlas;
 }
 
-std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const std::vector<QRect>& boxes,
-                                     QSize frame, int gap) {
+std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const std::vector<QRect>& boxes, QSize frame,
+                                     int gap) {
     std::vector<int> order(discs.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return discs[a].radiusY > discs[b].radiusY; });
@@ -116,18 +116,20 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const
         const ScreenDisc& d = discs[i];
         if (d.label < 0 || d.label >= static_cast<int>(boxes.size())) continue;
         const QSize s = boxes[d.label].size();
-        const int side = static_cast<int>(std::ceil(d.radiusX)) + gap, up = static_cast<int>(std::ceil(d.radiusY)) + gap;
+        const int side = static_cast<int>(std::ceil(d.radiusX)) + gap,
+                  up = static_cast<int>(std::ceil(d.radiusY)) + gap;
         const int cx = static_cast<int>(std::lround(d.x)), cy = static_cast<int>(std::lround(d.y));
         const QRect choices[] = {
-            {QPoint(cx + side, cy - s.height() / 2), s},             // right
-            {QPoint(cx - side - s.width(), cy - s.height() / 2), s}, // left
-            {QPoint(cx - s.width() / 2, cy - up - s.height()), s},   // above
-            {QPoint(cx - s.width() / 2, cy + up), s},                // below
+            {QPoint(cx + side, cy - s.height() / 2), s},              // right
+            {QPoint(cx - side - s.width(), cy - s.height() / 2), s},  // left
+            {QPoint(cx - s.width() / 2, cy - up - s.height()), s},    // above
+            {QPoint(cx - s.width() / 2, cy + up), s},                 // below
         };
         for (const QRect& box : choices) {
-            const bool free = inside.contains(box) &&
-                              std::none_of(discs.begin(), discs.end(), [&](const ScreenDisc& o) { return Overlaps(box, o); }) &&
-                              std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) { return p.box.intersects(box); });
+            const bool free =
+                inside.contains(box) &&
+                std::none_of(discs.begin(), discs.end(), [&](const ScreenDisc& o) { return Overlaps(box, o); }) &&
+                std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) { return p.box.intersects(box); });
             if (free) {
                 placed.push_back({i, box});
                 break;

@@ -41,7 +41,7 @@ LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize, 
 // ellipse in the frame where the frame's pixels are not square.
 struct ScreenDisc {
     double x = 0, y = 0, radiusX = 0, radiusY = 0;
-    int label = -1;   // its label's box among the atlas's, -1 for none
+    int label = -1;  // its label's box among the atlas's, -1 for none
     Handle object = 0;
 };
 
@@ -51,7 +51,7 @@ struct PlacedLabel {
 };
 
 // Where the labels go. `gap`: pixels between a disc and its label's box.
-std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const std::vector<QRect>& boxes,
-                                     QSize frame, int gap);
+std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const std::vector<QRect>& boxes, QSize frame,
+                                     int gap);
 
 }  // namespace state3d::render

@@ -63,7 +63,8 @@ bool LabelPainter::Ready(QOpenGLExtraFunctions& gl) {
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                             reinterpret_cast<const void*>(2 * sizeof(float)));
     gl.glBindVertexArray(0);
     return true;
 }
@@ -124,8 +125,8 @@ std::vector<ScreenDisc> LabelPainter::Discs(const Scene& scene, const LabelView&
 void LabelPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const LabelView& view) {
     placed_.clear();
     if (!Ready(gl)) return;
-    const int pixels =
-        std::clamp(static_cast<int>(std::lround(kScreenPixels / std::max(view.screenScale, 1e-3))), kLeastPixels, kMostPixels);
+    const int pixels = std::clamp(static_cast<int>(std::lround(kScreenPixels / std::max(view.screenScale, 1e-3))),
+                                  kLeastPixels, kMostPixels);
     const double widening = std::clamp(view.widening, 0.25, 4.0);
     if (!atlasMade_ || atlasChanges_ != scene.LabelsChanged() || atlas_.pixelSize != pixels ||
         std::abs(atlas_.widening - widening) > 0.01)
@@ -142,14 +143,16 @@ void LabelPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const La
         const float x0 = float(to.left()), y0 = float(to.top()), x1 = x0 + to.width(), y1 = y0 + to.height();
         const float u0 = float(from.left() / aw), v0 = float(from.top() / ah);
         const float u1 = float((from.left() + from.width()) / aw), v1 = float((from.top() + from.height()) / ah);
-        for (const float v : {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1})
+        for (const float v :
+             {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1})
             quads_.push_back(v);
         placed_.emplace_back(discs[p.disc].object, to);
     }
     if (quads_.empty()) return;
 
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)), quads_.data(), GL_STREAM_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)), quads_.data(),
+                    GL_STREAM_DRAW);
     program_->bind();
     program_->setUniformValue(uniforms_.frame, float(view.size.width()), float(view.size.height()));
     program_->setUniformValue(uniforms_.atlas, 0);

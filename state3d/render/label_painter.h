@@ -26,8 +26,8 @@ struct LabelView {
     // The Sun, drawn at the object it follows whether that is shown or not.
     Handle sunObject = 0;
     bool sunShown = false;
-    Vec3 sunCentre;          // eye space
-    double sunRadius = 0;    // its disc's, eye units
+    Vec3 sunCentre;        // eye space
+    double sunRadius = 0;  // its disc's, eye units
 };
 
 struct LabelUniforms {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kMostStray = 0.1;  // pixels between a chord and the circle
 constexpr int kFewestChords = 64, kMostChords = 16384;
-constexpr double kNearestW = 1e-3;  // eye units: nearer than this a point cannot be projected
+constexpr double kNearestW = 1e-3;   // eye units: nearer than this a point cannot be projected
 constexpr double kSamePoint = 0.05;  // pixels: closer points of a run are one
 
 struct Clip {
@@ -108,7 +108,7 @@ private:
     OrbitStrips& out_;
     double w_, h_, reach_;
     std::vector<Point> run_;
-    Point last_{};       // the latest point, when it showed as one with the run's last
+    Point last_{};  // the latest point, when it showed as one with the run's last
     bool held_ = false;
 };
 

@@ -78,7 +78,8 @@ void OrbitPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const Or
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glBindVertexArray(vao_.Id());
-    for (size_t i = 0; i < strips_.starts.size(); ++i) gl.glDrawArrays(GL_TRIANGLE_STRIP, strips_.starts[i], strips_.counts[i]);
+    for (size_t i = 0; i < strips_.starts.size(); ++i)
+        gl.glDrawArrays(GL_TRIANGLE_STRIP, strips_.starts[i], strips_.counts[i]);
     gl.glBindVertexArray(0);
 }
 

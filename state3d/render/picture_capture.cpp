@@ -43,7 +43,8 @@ bool PictureCapture::Collect(QOpenGLExtraFunctions& gl, QImage& frame, std::vect
 
 std::vector<std::int32_t> PictureCapture::Release() {
     if (copied_) {
-        if (QOpenGLContext* context = QOpenGLContext::currentContext()) context->extraFunctions()->glDeleteSync(copied_);
+        if (QOpenGLContext* context = QOpenGLContext::currentContext())
+            context->extraFunctions()->glDeleteSync(copied_);
         copied_ = nullptr;
     }
     framebuffer_.Reset();

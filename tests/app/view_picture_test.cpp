@@ -79,7 +79,8 @@ TEST_F(ViewAidsTest, OAndLTurnOrbitsAndLabelsOnAndOffAndThePassesStayTheSame) {
         rec::ClearLog();
         form->RunPass();
         std::vector<std::string> calls;
-        for (const rec::Call& c : rec::Calls()) calls.push_back(c.name + (c.numbers.empty() ? "" : " " + std::to_string(c.numbers[0])));
+        for (const rec::Call& c : rec::Calls())
+            calls.push_back(c.name + (c.numbers.empty() ? "" : " " + std::to_string(c.numbers[0])));
         rec::ClearLog();
         return calls;
     };

@@ -47,7 +47,8 @@ struct V {
 // `at` with z up, 90 degrees across, over a frame of kWidth x kHeight.
 struct Eye {
     V from, forward, right, up;
-    Eye(V f, V at) : from(f), forward((at - f).Unit()), right(forward.Cross({0, 0, 1}).Unit()), up(right.Cross(forward)) {}
+    Eye(V f, V at)
+        : from(f), forward((at - f).Unit()), right(forward.Cross({0, 0, 1}).Unit()), up(right.Cross(forward)) {}
     // Where a point shows, pixels from the frame's top left; false behind the eye.
     bool Project(V p, double& px, double& py) const {
         const V d = p - from;
@@ -127,7 +128,8 @@ protected:
     static void Keep(const Frame& f, const std::string& name) {
         const QString folder = qEnvironmentVariable("KRETSORA_SHOTS");
         if (!folder.isEmpty())
-            QImage(f.rgba.data(), kWidth, kHeight, QImage::Format_RGBA8888).save(folder + "/" + QString::fromStdString(name) + ".png");
+            QImage(f.rgba.data(), kWidth, kHeight, QImage::Format_RGBA8888)
+                .save(folder + "/" + QString::fromStdString(name) + ".png");
     }
 };
 
@@ -211,7 +213,8 @@ TEST_F(ViewGuidesTest, AnOrbitIsTheProjectedCircleThroughTheBodyInItsPlane) {
         int seen = 0, missing = 0;
         for (size_t i = 0; i < circle.size(); i += 10) {
             const auto [px, py] = circle[i];
-            if (px < 3 || py < 3 || px > kWidth - 3 || py > kHeight - 3 || std::hypot(px - bx, py - by) < disc + 3) continue;
+            if (px < 3 || py < 3 || px > kWidth - 3 || py > kHeight - 3 || std::hypot(px - bx, py - by) < disc + 3)
+                continue;
             bool found = false;
             for (int y = int(py) - 2; y <= int(py) + 2 && !found; ++y)
                 for (int x = int(px) - 2; x <= int(px) + 2 && !found; ++x)
@@ -310,7 +313,8 @@ TEST_F(ViewGuidesTest, LabelsStandBesideTheBodiesInViewOnlyWithTheirNames) {
         int left = kWidth, right = -1;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                if (with.Sum(x, y) > 3 * 170 && without.Sum(x, y) < 3 * 100) left = std::min(left, x), right = std::max(right, x);
+                if (with.Sum(x, y) > 3 * 170 && without.Sum(x, y) < 3 * 100)
+                    left = std::min(left, x), right = std::max(right, x);
         EXPECT_NEAR(right - left + 1, QFontMetrics(font).tightBoundingRect(QString::fromUtf8(b.label)).width(), 3);
     }
 }
@@ -348,7 +352,8 @@ TEST_F(ViewGuidesTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
         const std::int32_t picture = STATE_engine_save_picture(asked.c_str());
         ASSERT_GT(picture, 0);
         std::string file;
-        EXPECT_EQ(STATE_engine_get_picture_result(picture, nullptr, 0), STATE_PICTURE_SAVING) << "until a frame is drawn";
+        EXPECT_EQ(STATE_engine_get_picture_result(picture, nullptr, 0), STATE_PICTURE_SAVING)
+            << "until a frame is drawn";
         const Frame drawn = Draw();
         ASSERT_EQ(WaitForPicture(picture, file), STATE_PICTURE_SAVED);
         made.push_back(file);
@@ -361,7 +366,8 @@ TEST_F(ViewGuidesTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
             for (int x = 0; x < kWidth; ++x) {
                 const QRgb p = png.pixel(x, y);
                 const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
-                differing += qRed(p) != drawn.rgba[i] || qGreen(p) != drawn.rgba[i + 1] || qBlue(p) != drawn.rgba[i + 2];
+                differing +=
+                    qRed(p) != drawn.rgba[i] || qGreen(p) != drawn.rgba[i + 1] || qBlue(p) != drawn.rgba[i + 2];
             }
         EXPECT_EQ(differing, 0) << "pixels of the file not as the frame was drawn";
     }

@@ -55,7 +55,8 @@ TEST(LabelPlaces, ALabelTakesTheFirstFreeSideOfItsDisc) {
          {Disc(100, 100, 10, 0), Disc(135, 100, 12), Disc(65, 100, 12), Disc(100, 70, 12), Disc(100, 130, 12)},
          std::nullopt},
         {"behind a larger disc: left out", {Disc(100, 100, 3, 0), Disc(100, 100, 60)}, std::nullopt},
-        {"a larger disc's label took the right: to the left", {Disc(100, 100, 5, 0), Disc(100, 118, 8, 0)},
+        {"a larger disc's label took the right: to the left",
+         {Disc(100, 100, 5, 0), Disc(100, 118, 8, 0)},
          QPoint(53, 90)},
     };
     for (const Case& c : cases) {
@@ -150,7 +151,8 @@ TEST_F(PictureFileTest, ANewFileNeverReplacesOneAndLeavesNothingElse) {
     const fs::path folder = dir_ / "Bilder" / "Rymden";
     const std::string asked = (folder / "Kretsora-2026-03-14-091502.png").string();
     std::string made;
-    for (const char* content : {"first", "second", "third"}) ASSERT_EQ(WriteNewFile(asked, content, made), NewFileFailure::None);
+    for (const char* content : {"first", "second", "third"})
+        ASSERT_EQ(WriteNewFile(asked, content, made), NewFileFailure::None);
     EXPECT_EQ(made, (folder / "Kretsora-2026-03-14-091502-3.png").string());
     EXPECT_EQ(Read(asked), "first");
     EXPECT_EQ(Read(folder / "Kretsora-2026-03-14-091502-2.png"), "second");

@@ -199,11 +199,11 @@ TEST_F(SceneStartTest, MissingBodyIsStoredUncheckedAndTheStartGoesOn) {
 TEST_F(SceneStartTest, HandsTheEngineEachBodysOrbitCentreAndNameOnce) {
     Start();
     const std::pair<const char*, const char*> orbits[] = {
-        {"mercury", "bigsun"}, {"venus", "bigsun"},      {"tellus", "bigsun"},   {"mars", "bigsun"},
-        {"moon", "tellus"},    {"jupiter", "bigsun"},    {"saturn", "bigsun"},   {"uranus", "bigsun"},
-        {"neptune", "bigsun"}, {"pluto", "bigsun"},      {"iomoon", "jupiter"},  {"europa", "jupiter"},
-        {"ganymedes", "jupiter"}, {"callisto", "jupiter"}, {"rhea", "saturn"},   {"titan", "saturn"},
-        {"japetus", "saturn"}, {"triton", "neptune"},    {"charon", "pluto"}};
+        {"mercury", "bigsun"},    {"venus", "bigsun"},     {"tellus", "bigsun"},  {"mars", "bigsun"},
+        {"moon", "tellus"},       {"jupiter", "bigsun"},   {"saturn", "bigsun"},  {"uranus", "bigsun"},
+        {"neptune", "bigsun"},    {"pluto", "bigsun"},     {"iomoon", "jupiter"}, {"europa", "jupiter"},
+        {"ganymedes", "jupiter"}, {"callisto", "jupiter"}, {"rhea", "saturn"},    {"titan", "saturn"},
+        {"japetus", "saturn"},    {"triton", "neptune"},   {"charon", "pluto"}};
     std::vector<std::string> centres;
     for (const auto& [body, centre] : orbits)
         centres.push_back("STATE_object_set_orbit_centre(" + std::to_string(rec::HandleOf(body)) + "," +
@@ -214,11 +214,11 @@ TEST_F(SceneStartTest, HandsTheEngineEachBodysOrbitCentreAndNameOnce) {
     EXPECT_EQ(logged, centres);
 
     const std::pair<const char*, const char*> names[] = {
-        {"bigsun", "Solen"},    {"mercury", "Merkurius"}, {"venus", "Venus"},     {"tellus", "Jorden"},
-        {"mars", "Mars"},       {"moon", "Månen"},        {"jupiter", "Jupiter"}, {"saturn", "Saturnus"},
-        {"uranus", "Uranus"},   {"neptune", "Neptunus"},  {"pluto", "Pluto"},     {"iomoon", "Io"},
-        {"europa", "Europa"},   {"ganymedes", "Ganymedes"}, {"callisto", "Callisto"}, {"rhea", "Rhea"},
-        {"titan", "Titan"},     {"japetus", "Japetus"},   {"triton", "Triton"},   {"charon", "Charon"}};
+        {"bigsun", "Solen"},  {"mercury", "Merkurius"},   {"venus", "Venus"},       {"tellus", "Jorden"},
+        {"mars", "Mars"},     {"moon", "Månen"},          {"jupiter", "Jupiter"},   {"saturn", "Saturnus"},
+        {"uranus", "Uranus"}, {"neptune", "Neptunus"},    {"pluto", "Pluto"},       {"iomoon", "Io"},
+        {"europa", "Europa"}, {"ganymedes", "Ganymedes"}, {"callisto", "Callisto"}, {"rhea", "Rhea"},
+        {"titan", "Titan"},   {"japetus", "Japetus"},     {"triton", "Triton"},     {"charon", "Charon"}};
     std::vector<std::string> labels;
     for (const auto& [body, name] : names)
         labels.push_back("STATE_object_set_label(" + std::to_string(rec::HandleOf(body)) + ",\"" + name + "\")");
