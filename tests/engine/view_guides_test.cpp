@@ -64,7 +64,9 @@ TEST(LabelPlaces, ALabelTakesTheFirstFreeSideOfItsDisc) {
         const auto placed = PlaceLabels(c.discs, {box}, frame, 2);
         const auto own = std::find_if(placed.begin(), placed.end(), [](const auto& p) { return p.disc == 0; });
         ASSERT_EQ(own != placed.end(), c.at.has_value());
-        if (c.at) EXPECT_EQ(own->box.topLeft(), *c.at);
+        if (c.at) {
+            EXPECT_EQ(own->box.topLeft(), *c.at);
+        }
     }
 }
 
@@ -87,8 +89,11 @@ TEST(LabelPlaces, NoLabelCoversADiscAnotherLabelOrTheEdge) {
             const double ny = std::clamp(d.y, double(p.box.top()), double(p.box.top() + p.box.height()));
             EXPECT_GE(std::hypot(d.x - nx, d.y - ny), d.radiusY);
         }
-        for (const auto& q : placed)
-            if (&p != &q) EXPECT_FALSE(p.box.intersects(q.box));
+        for (const auto& q : placed) {
+            if (&p != &q) {
+                EXPECT_FALSE(p.box.intersects(q.box));
+            }
+        }
     }
 }
 
