@@ -90,6 +90,7 @@ protected:
         GlWindowTest<>::TearDown();
     }
 
+    std::filesystem::path Dir() const { return folder_.Path().toStdString(); }
     static std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
     static std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
 
@@ -344,7 +345,7 @@ TEST_F(ViewGuidesTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
     STATE_engine_show_labels(1);
     STATE_object_set_label(Object("mars"), "Mars");
     Draw();
-    const std::string folder = (dir_ / "Bilder" / "Kretsora").string();
+    const std::string folder = (Dir() / "Bilder" / "Kretsora").string();
     const std::string asked = folder + "/Kretsora-2026-03-14-091502.png";
     std::vector<std::string> made;
     for (int press = 0; press < 2; ++press) {
@@ -383,17 +384,17 @@ TEST_F(ViewGuidesTest, APictureWithoutAFrameOrAFolderSaysWhy) {
     LoadEmpty(Eye(mars + V{0, -2000, 0}, mars));
     Draw();
     std::string file;
-    const std::int32_t noFrame = STATE_engine_save_picture((dir_ / "a.png").c_str());
+    const std::int32_t noFrame = STATE_engine_save_picture((Dir() / "a.png").c_str());
     EXPECT_EQ(STATE_engine_render(Window(), 0), STATE_RENDER_NO_SUCH_CAMERA);
     EXPECT_EQ(WaitForPicture(noFrame, file), STATE_PICTURE_NO_FRAME);
 
     // A file where the folder should be.
-    std::ofstream(dir_ / "Bilder") << "not a folder";
-    const std::int32_t noFolder = STATE_engine_save_picture((dir_ / "Bilder" / "b.png").c_str());
+    std::ofstream(Dir() / "Bilder") << "not a folder";
+    const std::int32_t noFolder = STATE_engine_save_picture((Dir() / "Bilder" / "b.png").c_str());
     Draw();
     EXPECT_EQ(WaitForPicture(noFolder, file), STATE_PICTURE_NO_FOLDER);
     EXPECT_EQ(STATE_engine_get_picture_result(noFolder + 100, nullptr, 0), STATE_PICTURE_UNKNOWN);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "a.png"));
 }
 
 }  // namespace
