@@ -2,6 +2,8 @@
 
 #include "state3d/render/frame_math.h"
 
+#include "state3d/render/shaders.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -46,14 +48,13 @@ constexpr float kColor[3] = {0.95f, 0.95f, 0.95f};
 
 bool LabelPainter::Ready(QOpenGLExtraFunctions& gl) {
     if (program_ || failed_) return !failed_;
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kLabelVertex) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, kLabelFragment) || !program->link()) {
-        qWarning("the labels' shaders did not build: %s", qPrintable(program->log()));
+    QString error;
+    program_ = LinkProgram(kLabelVertex, kLabelFragment, error);
+    if (!program_) {
+        qWarning("the labels' shaders did not build: %s", qPrintable(error));
         failed_ = true;
         return false;
     }
-    program_ = GlProgram(std::move(program));
     uniforms_ = {program_->uniformLocation("uFrame"), program_->uniformLocation("uAtlas"),
                  program_->uniformLocation("uColor")};
     vao_ = GlVertexArray::Make(gl);

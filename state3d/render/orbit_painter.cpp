@@ -1,5 +1,7 @@
 #include "state3d/render/orbit_painter.h"
 
+#include "state3d/render/shaders.h"
+
 #include <QDebug>
 
 namespace state3d::render {
@@ -39,14 +41,13 @@ constexpr float kColor[4] = {0.30f * 0.55f, 0.40f * 0.55f, 0.58f * 0.55f, 0.55f}
 
 bool OrbitPainter::Ready(QOpenGLExtraFunctions& gl) {
     if (program_ || failed_) return !failed_;
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kOrbitVertex) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, kOrbitFragment) || !program->link()) {
-        qWarning("the orbits' shaders did not build: %s", qPrintable(program->log()));
+    QString error;
+    program_ = LinkProgram(kOrbitVertex, kOrbitFragment, error);
+    if (!program_) {
+        qWarning("the orbits' shaders did not build: %s", qPrintable(error));
         failed_ = true;
         return false;
     }
-    program_ = GlProgram(std::move(program));
     uniforms_ = {program_->uniformLocation("uHalfWidth"), program_->uniformLocation("uColor")};
     vao_ = GlVertexArray::Make(gl);
     vertices_ = GlBuffer::Make(gl);
