@@ -12,6 +12,10 @@ namespace state3d::render {
 
 inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 
+// A program of these two shaders' sources, linked; none (with `error` set)
+// when they do not build.
+GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error);
+
 struct SunUniforms {
     int projection, centre, size, span, rings, glow, pixel, color, corona, coronaSpan;  // -1 where unused
     int face, hasFace, faceTurn;                                                        // the disc's map

@@ -1,6 +1,7 @@
 #include "state3d/render/surface_shaders.h"
 
-#include <memory>
+#include "state3d/render/shaders.h"
+
 #include <string>
 
 namespace state3d::render {
@@ -209,13 +210,7 @@ const char* const kDefines[kSurfaceKinds] = {"", "#define RELIEF\n", "#define RI
 
 GlProgram Link(const std::string& defines, QString& error) {
     const std::string head = "#version 330 core\n" + defines;
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, (head + kVertex).c_str()) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, (head + kFragment).c_str()) || !program->link()) {
-        error = program->log();
-        return {};
-    }
-    return GlProgram(std::move(program));
+    return LinkProgram((head + kVertex).c_str(), (head + kFragment).c_str(), error);
 }
 
 SurfaceUniforms Locate(QOpenGLShaderProgram& p) {
