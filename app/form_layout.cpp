@@ -2,9 +2,11 @@
 // place, caption and start state, which BuildControls walks from top to
 // bottom. Among controls with one parent, a later one lies above an earlier
 // one, so the table's order is also the stacking order.
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -367,6 +369,43 @@ void TKretsoraForm::BuildControls() {
     Timerfact = new QTimer(this);
     Timerfact->setObjectName("Timerfact");
     Timerfact->setInterval(10000);
+
+    LayTabOrder();
+    // The 3D view has the keyboard at the start, for its own keys; left to
+    // itself Qt would give it to the first control of the Tab order.
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The order Tab walks the controls in, as one reads the panels: the title
+// bar, the menu column, the object list, then the settings panel: its top
+// row, the column left of its divider, the one right of it (with the bank
+// angle in the place it covers while all is locked), and its buttons. The
+// window itself, the 3D view, closes the round. Tab passes over what is
+// hidden, disabled or covered.
+void TKretsoraForm::LayTabOrder() {
+    QWidget* const order[] = {
+        Button4,                                                  // the title bar
+        Freezebutton, Button5,     Button2,    Button1,           // the menu column
+        RGobj,                                                    // the object list
+        RGGFX,        RGLight,     RGAtmos,    RGObjectsVisible,  // the settings: the top row,
+        RGWorld,      RotateSpeed, ZoomScale,                     // left of the divider,
+        TrackSpeed,   Bankbar,     ModelScale, Angledist,         // right of it,
+        Button8,      ButtonSave,  Button6,                       // the buttons
+    };
+    QWidget* previous = this;
+    auto chain = [&](QWidget* w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (QWidget* control : order) {
+        if (auto* group = dynamic_cast<TRadioGroup*>(control))
+            for (int i = 0; i < group->ItemCount(); ++i) chain(group->Button(i));
+        else
+            chain(control);
+    }
+    // The two groups no one can see take no keyboard, for a screen reader either.
+    for (TRadioGroup* unseen : {RG3D, RGSun})
+        for (int i = 0; i < unseen->ItemCount(); ++i) unseen->Button(i)->setFocusPolicy(Qt::NoFocus);
 }
 
 void TKretsoraForm::WireHandlers() {
@@ -393,6 +432,9 @@ void TKretsoraForm::WireHandlers() {
     ModelScale->OnChange = bind(&TKretsoraForm::ModelScaleChange);
     RotateSpeed->OnChange = bind(&TKretsoraForm::RotateSpeedChange);
     ZoomScale->OnChange = bind(&TKretsoraForm::ZoomScaleChange);
+    // Every click of the program passes the window first, for the focus mark
+    // (app/view_input.cpp).
+    QCoreApplication::instance()->installEventFilter(this);
     QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
     QObject::connect(Timerfact, &QTimer::timeout, this, [this] { TimerfactTimer(Timerfact); });
 }

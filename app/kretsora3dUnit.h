@@ -203,9 +203,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, and a click taking the keyboard back (app/view_input.cpp).
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();  // the window's design: every control with its place (app/)
+    void LayTabOrder();    // the order Tab walks the controls in (app/)
     void WireHandlers();   // connects the controls to their handlers (app/)
 
     std::unique_ptr<TPlatform> ownPlatform_;
@@ -225,6 +229,7 @@ private:
     int wheelRest_ = 0;
     bool ViewInputOn() const;           // the scene has started: the controls' handlers may run
     bool OnView(QPoint at) const;        // no panel lies at this point of the window
+    bool TakesTab(QWidget* w) const;     // a stop of Tab: the view, or a control one can see and use
 
     // Steps of FormPaint (app/shell.cpp).
     bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait

@@ -16,6 +16,13 @@ inline constexpr const char* kDesignCaption = "Kretsora i 3D";
 inline constexpr const char* kSceneCaption = "1";
 inline constexpr const char* kMenuButton = "Visa meny (J/N)";
 
+// ---- The standard boxes' buttons ----
+// Qt's Swedish catalogue names them; these stand in where it is missing
+// ("&" marks the key letter, as in Qt's own texts).
+inline constexpr const char* kBoxOk = "OK";
+inline constexpr const char* kBoxYes = "&Ja";
+inline constexpr const char* kBoxNo = "&Nej";
+
 // ---- Start-up messages ----
 inline constexpr const char* kNoHardware = "Inget 3D-kort hårdvara funnet";
 inline constexpr const char* kErrorCaption = "Error";

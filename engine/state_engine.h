@@ -23,9 +23,9 @@
 
 #include <stdint.h>
 
-#if defined(_WIN32)
-#define STATE_API __declspec(dllimport)
-#elif defined(STATE3D_BUILDING)
+// The engine's library hides all its other symbols; built into it, the
+// operations are what it exports. Everyone else sees plain declarations.
+#if defined(STATE3D_BUILDING)
 #define STATE_API __attribute__((visibility("default")))
 #else
 #define STATE_API
