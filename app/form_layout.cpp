@@ -100,7 +100,7 @@ struct Control {
     const char* parent;  // the name of the parent control; kWindow: the window itself
     Kind kind;
     Place place;
-    const char* caption;  // UTF-8; a value label's title; nullptr: none
+    const char* caption;  // UTF-8; a value label's or a track bar's title; nullptr: none
     Start start;
     Field field;
 };
@@ -202,15 +202,15 @@ const Control kDesign[] = {
     {"RGWorld",         "Panelpref", RadioGroup(texts::kWorldItems, 1, 1),   {4, 58, 163, 46},    texts::kWorld,            Shown,    &F::RGWorld},
     {"RGLight",         "Panelpref", RadioGroup(texts::kYesNoItems, 1, 1),   {157, 3, 104, 46},   texts::kLight,            Disabled, &F::RGLight},
     {"LabelSpeed",      "Panelpref", ValueLabel(100),                        {226, 54},           texts::kSpeedTitle,       Shown,    &F::LabelSpeed},
-    {"TrackSpeed",      "Panelpref", TrackBar(0, 4000, 1000),                {176, 67, 313, 20},  nullptr,                  Shown,    &F::TrackSpeed},
+    {"TrackSpeed",      "Panelpref", TrackBar(0, 4000, 1000),                {176, 67, 313, 20},  texts::kSpeedTitle,       Shown,    &F::TrackSpeed},
     {"ModelLabel",      "Panelpref", ValueLabel(75),                         {232, 86},           texts::kScaleTitle,       Shown,    &F::ModelLabel},
-    {"ModelScale",      "Panelpref", TrackBar(2, 100, 75),                   {176, 99, 313, 20},  nullptr,                  Shown,    &F::ModelScale},
+    {"ModelScale",      "Panelpref", TrackBar(2, 100, 75),                   {176, 99, 313, 20},  texts::kScaleTitle,       Shown,    &F::ModelScale},
     {"Labeldist",       "Panelpref", ValueLabel(0),                          {231, 118},          texts::kHeightTitle,      Shown,    &F::Labeldist},
-    {"Angledist",       "Panelpref", TrackBar(-10000, 10000, 0),             {176, 131, 313, 20}, nullptr,                  Shown,    &F::Angledist},
+    {"Angledist",       "Panelpref", TrackBar(-10000, 10000, 0),             {176, 131, 313, 20}, texts::kHeightTitle,      Shown,    &F::Angledist},
     {"RotateLabel",     "Panelpref", ValueLabel(20),                         {6, 116},            texts::kSpinTitle,        Shown,    &F::RotateLabel},
-    {"RotateSpeed",     "Panelpref", TrackBar(0, 100, 20),                   {11, 131, 158, 20},  nullptr,                  Shown,    &F::RotateSpeed},
+    {"RotateSpeed",     "Panelpref", TrackBar(0, 100, 20),                   {11, 131, 158, 20},  texts::kSpinTitle,        Shown,    &F::RotateSpeed},
     {"ZoomLabel",       "Panelpref", ValueLabel(90),                         {19, 149},           texts::kZoomTitle,        Shown,    &F::ZoomLabel},
-    {"ZoomScale",       "Panelpref", TrackBar(2, 150, 90),                   {10, 163, 159, 20},  nullptr,                  Shown,    &F::ZoomScale},
+    {"ZoomScale",       "Panelpref", TrackBar(2, 150, 90),                   {10, 163, 159, 20},  texts::kZoomTitle,        Shown,    &F::ZoomScale},
     {"Panel3",          "Panelpref", Divider(),                              {169, 48, 328, 1},   nullptr,                  Shown,    {}},
     {"Panel4",          "Panelpref", Divider(),                              {169, 48, 1, 57},    nullptr,                  Shown,    {}},
     {"Panel5",          "Panelpref", Divider(),                              {0, 104, 170, 1},    nullptr,                  Shown,    {}},
@@ -218,7 +218,7 @@ const Control kDesign[] = {
     {"Panelfreeze",     "Panelpref", Panel(Bevel::None),                     {175, 54, 313, 61},  nullptr,                  Hidden,   &F::Panelfreeze},
     {"Label8",          "Panelfreeze", Label(Style::Bold),                   {79, 2},             texts::kFrozen,           Shown,    {}},
     {"LabelBank",       "Panelfreeze", ValueLabel(),                         {80, 24},            texts::kBankDesign,       Shown,    &F::LabelBank},
-    {"Bankbar",         "Panelfreeze", TrackBar(-180, 180, 0),               {53, 41, 209, 20},   nullptr,                  Shown,    &F::Bankbar},
+    {"Bankbar",         "Panelfreeze", TrackBar(-180, 180, 0),               {53, 41, 209, 20},   texts::kBankTitle,        Shown,    &F::Bankbar},
     {"Button8",         "Panelpref", Button(),                               {200, 152, 129, 25}, texts::kReset,            Shown,    &F::Button8},
     {"ButtonSave",      "Panelpref", Button(),                               {335, 152, 85, 25},  texts::kSave,             Shown,    &F::ButtonSave},
     {"Button6",         "Panelpref", Button(),                               {425, 152, 59, 25},  texts::kClose,            Shown,    &F::Button6},
@@ -302,7 +302,13 @@ QWidget* Make(const Control& c, QWidget* parent) {
         case Type::Button: return new TButton(caption, parent);
         case Type::RadioGroup: return new TRadioGroup(caption, Items(k.items), k.columns, parent);
         case Type::GroupBox: return new QGroupBox(caption, parent);
-        case Type::TrackBar: return new TTrackBar(k.minimum, k.maximum, k.position, parent);
+        case Type::TrackBar: {
+            // Named for a screen reader by the title of the caption above it;
+            // the reader announces the value itself.
+            auto* bar = new TTrackBar(k.minimum, k.maximum, k.position, parent);
+            bar->setAccessibleName(caption);
+            return bar;
+        }
         case Type::Picture: return new TImage(parent);
     }
     return nullptr;
@@ -340,6 +346,8 @@ void Bind(TKretsoraForm&, std::monostate, QWidget*) {}
 void TKretsoraForm::BuildControls() {
     setObjectName("KretsoraForm");
     setWindowTitle(QString::fromUtf8(texts::kDesignCaption));
+    // What a screen reader calls the window: its client area is the 3D view.
+    setAccessibleName(QString::fromUtf8(texts::kViewName));
     setWindowFlag(Qt::FramelessWindowHint);
     setCursor(Qt::CrossCursor);
     // A click on the view takes the keyboard back from a track bar, for the

@@ -15,6 +15,8 @@ inline constexpr const char* kAppTitle = "Kretsora i 3D v" KRETSORA_VERSION;
 inline constexpr const char* kDesignCaption = "Kretsora i 3D";
 inline constexpr const char* kSceneCaption = "1";
 inline constexpr const char* kMenuButton = "Visa meny (J/N)";
+// The window, the 3D view, as a screen reader names it.
+inline constexpr const char* kViewName = "Solsystemet i 3D";
 
 // ---- The standard boxes' buttons ----
 // Qt's Swedish catalogue names them; these stand in where it is missing
