@@ -416,6 +416,23 @@ void TKretsoraForm::LayTabOrder() {
         for (int i = 0; i < unseen->ItemCount(); ++i) unseen->Button(i)->setFocusPolicy(Qt::NoFocus);
 }
 
+// The note in the view's lower left corner, black and white as the panels
+// are, in their headings' size; clicks go through it to the view.
+QLabel* TKretsoraForm::MakeViewNote() {
+    auto* note = new QLabel(this);
+    note->setObjectName("ViewNote");
+    note->setFont(DesignFont(kHeadingPixels));
+    note->setAutoFillBackground(true);
+    QPalette colours = note->palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::white);
+    note->setPalette(colours);
+    note->setMargin(6);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->hide();
+    return note;
+}
+
 void TKretsoraForm::WireHandlers() {
     auto bind = [this](void (TKretsoraForm::*handler)(QObject*)) {
         return [this, handler](QObject* sender) { (this->*handler)(sender); };

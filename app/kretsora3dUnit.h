@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "toolkit/line_store.h"
 
@@ -222,6 +224,21 @@ private:
     int sceneStartFailures_ = 0;   // scene starts that raised an error
     bool sceneStartGivenUp_ = false;  // the scene start failed on every try: the program ends
     QTimer* sceneStartRetry_ = nullptr;  // runs FormPaint once the scene start may be tried again
+
+    // The view's aids: orbits (key O) and labels (key L), shown or not, and
+    // the pictures of the view under way (Ctrl+S, Print) with the folder of
+    // each (app/view_picture.cpp). Nothing of this is kept in the settings.
+    bool orbitsShown_ = false, labelsShown_ = false;
+    std::vector<std::pair<std::int32_t, QString>> pictures_;
+    QTimer* picturePoll_ = nullptr;  // asks the engine how they went, while any is under way
+    QLabel* viewNote_ = nullptr;     // says so in the view's lower left corner, for a while
+    QTimer* viewNoteTimer_ = nullptr;
+    void ToggleOrbits();
+    void ToggleLabels();
+    void SaveViewPicture();
+    void PollPictures();
+    void ShowViewNote(const QString& text);
+    QLabel* MakeViewNote();  // the note's label, made on first use (app/form_layout.cpp)
 
     // A drag of the height in the 3D view, and wheel turns short of a notch.
     bool dragging_ = false;

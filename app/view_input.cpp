@@ -70,17 +70,22 @@ void TKretsoraForm::wheelEvent(QWheelEvent* event) {
 }
 
 void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
+    // A held key repeats a move, never a button's press.
+    const bool press = !event->isAutoRepeat();
     // Ctrl+Q ends the program as "Avsluta" does, wherever the keyboard is.
     if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
-        if (!event->isAutoRepeat()) Button1Click(Button1);
+        if (press) Button1Click(Button1);
+        return event->accept();
+    }
+    // Ctrl+S and Print take a picture of the view, wherever the keyboard is.
+    if (ViewInputOn() && (event->matches(QKeySequence::Save) || event->key() == Qt::Key_Print)) {
+        if (press) SaveViewPicture();
         return event->accept();
     }
     // Escape gives the keyboard back to the view, as a click on it does.
     if (event->key() == Qt::Key_Escape) setFocus(Qt::OtherFocusReason);
     const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!ViewInputOn() || commandKey) return QWidget::keyPressEvent(event);
-    // A held key repeats a move, never a button's press.
-    const bool press = !event->isAutoRepeat();
     const int items = RGobj->ItemCount();
     switch (event->key()) {
     case Qt::Key_Left: RGobj->SetItemIndex(RGobj->ItemIndex() <= 0 ? items - 1 : RGobj->ItemIndex() - 1); break;
@@ -94,6 +99,12 @@ void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_H:
         if (press) PressIfShown(Button2);
+        break;
+    case Qt::Key_O:
+        if (press) ToggleOrbits();
+        break;
+    case Qt::Key_L:
+        if (press) ToggleLabels();
         break;
     case Qt::Key_Escape:
         // The toggles close their panels and set their captions back.

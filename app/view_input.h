@@ -8,7 +8,10 @@
 // - keys that no focused control takes: Left / Right the previous / next
 //   item of the object choice (round the 21), Space the lock button, + / -
 //   zoom, Page Up / Page Down height, H the help button while it is on the
-//   screen, Escape closes the help or the settings panel.
+//   screen, Escape closes the help or the settings panel, O and L the
+//   orbits and the labels in the view on or off;
+// - Ctrl+S and Print, whatever has the keyboard, a picture of the view
+//   (app/view_picture.h).
 // Nothing of this acts before the scene has started: until then the
 // controls' handlers have nothing to work on.
 //

@@ -130,6 +130,24 @@ inline constexpr std::array<const char*, 9> kGeneralFacts = {
     "Planeters banor: Planeterna rör sig i elliptiska banor som är nästan cirkelrunda. Alla går runt solen i samma riktning, moturs sett från ovanför solens nordpol. Banorna ligger nästan i samma plan, men de lutar något olika mot ekliptikan, jordbanans plan. Merkurius bana lutar mest, omkring sju grader.",
 };
 
+// ---- The 3D view's names and pictures ----
+// The bodies' names beside them in the view (key L), in body-index order:
+// the facts panel's names, Saturn under its Swedish name.
+inline constexpr std::array<const char*, 20> kBodyLabels = {
+    "Solen", "Merkurius", "Venus", "Jorden", "Mars", "Månen", "Jupiter", "Saturnus", "Uranus", "Neptunus",
+    "Pluto", "Io", "Europa", "Ganymedes", "Callisto", "Rhea", "Titan", "Japetus", "Triton", "Charon"};
+// A picture of the view (Ctrl+S, Print): its file's name, %1 the date and
+// time as 2026-03-14-091502, and the note that says how it went, %1 the
+// file or the folder with "~" for the home folder.
+inline constexpr const char* kPictureName = "Kretsora-%1.png";
+inline constexpr const char* kPictureSaved = "Bilden sparad: %1";
+inline constexpr const char* kPictureNotSaved = "Bilden kunde inte sparas: %1";
+inline constexpr const char* kPictureNoFolder = "mappen %1 kunde inte skapas";
+inline constexpr const char* kPictureNotWritable = "mappen %1 går inte att skriva i";
+inline constexpr const char* kPictureNotWritten = "filen kunde inte skrivas i %1 (är disken full?)";
+inline constexpr const char* kPictureNoFrame = "ingen bild av vyn ritades";
+inline constexpr const char* kPictureNoPlace = "ingen mapp för bilder hittades";
+
 // ---- Animation ----
 // Shown once when a pass fails before its camera steps; that tick ends there.
 inline constexpr const char* kTickFailed = "Fel uppstod i animeringen";
