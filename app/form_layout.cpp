@@ -2,9 +2,11 @@
 // place, caption and start state, which BuildControls walks from top to
 // bottom. Among controls with one parent, a later one lies above an earlier
 // one, so the table's order is also the stacking order.
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -98,7 +100,7 @@ struct Control {
     const char* parent;  // the name of the parent control; kWindow: the window itself
     Kind kind;
     Place place;
-    const char* caption;  // UTF-8; a value label's title; nullptr: none
+    const char* caption;  // UTF-8; a value label's or a track bar's title; nullptr: none
     Start start;
     Field field;
 };
@@ -200,15 +202,15 @@ const Control kDesign[] = {
     {"RGWorld",         "Panelpref", RadioGroup(texts::kWorldItems, 1, 1),   {4, 58, 163, 46},    texts::kWorld,            Shown,    &F::RGWorld},
     {"RGLight",         "Panelpref", RadioGroup(texts::kYesNoItems, 1, 1),   {157, 3, 104, 46},   texts::kLight,            Disabled, &F::RGLight},
     {"LabelSpeed",      "Panelpref", ValueLabel(100),                        {226, 54},           texts::kSpeedTitle,       Shown,    &F::LabelSpeed},
-    {"TrackSpeed",      "Panelpref", TrackBar(0, 4000, 1000),                {176, 67, 313, 20},  nullptr,                  Shown,    &F::TrackSpeed},
+    {"TrackSpeed",      "Panelpref", TrackBar(0, 4000, 1000),                {176, 67, 313, 20},  texts::kSpeedTitle,       Shown,    &F::TrackSpeed},
     {"ModelLabel",      "Panelpref", ValueLabel(75),                         {232, 86},           texts::kScaleTitle,       Shown,    &F::ModelLabel},
-    {"ModelScale",      "Panelpref", TrackBar(2, 100, 75),                   {176, 99, 313, 20},  nullptr,                  Shown,    &F::ModelScale},
+    {"ModelScale",      "Panelpref", TrackBar(2, 100, 75),                   {176, 99, 313, 20},  texts::kScaleTitle,       Shown,    &F::ModelScale},
     {"Labeldist",       "Panelpref", ValueLabel(0),                          {231, 118},          texts::kHeightTitle,      Shown,    &F::Labeldist},
-    {"Angledist",       "Panelpref", TrackBar(-10000, 10000, 0),             {176, 131, 313, 20}, nullptr,                  Shown,    &F::Angledist},
+    {"Angledist",       "Panelpref", TrackBar(-10000, 10000, 0),             {176, 131, 313, 20}, texts::kHeightTitle,      Shown,    &F::Angledist},
     {"RotateLabel",     "Panelpref", ValueLabel(20),                         {6, 116},            texts::kSpinTitle,        Shown,    &F::RotateLabel},
-    {"RotateSpeed",     "Panelpref", TrackBar(0, 100, 20),                   {11, 131, 158, 20},  nullptr,                  Shown,    &F::RotateSpeed},
+    {"RotateSpeed",     "Panelpref", TrackBar(0, 100, 20),                   {11, 131, 158, 20},  texts::kSpinTitle,        Shown,    &F::RotateSpeed},
     {"ZoomLabel",       "Panelpref", ValueLabel(90),                         {19, 149},           texts::kZoomTitle,        Shown,    &F::ZoomLabel},
-    {"ZoomScale",       "Panelpref", TrackBar(2, 150, 90),                   {10, 163, 159, 20},  nullptr,                  Shown,    &F::ZoomScale},
+    {"ZoomScale",       "Panelpref", TrackBar(2, 150, 90),                   {10, 163, 159, 20},  texts::kZoomTitle,        Shown,    &F::ZoomScale},
     {"Panel3",          "Panelpref", Divider(),                              {169, 48, 328, 1},   nullptr,                  Shown,    {}},
     {"Panel4",          "Panelpref", Divider(),                              {169, 48, 1, 57},    nullptr,                  Shown,    {}},
     {"Panel5",          "Panelpref", Divider(),                              {0, 104, 170, 1},    nullptr,                  Shown,    {}},
@@ -216,7 +218,7 @@ const Control kDesign[] = {
     {"Panelfreeze",     "Panelpref", Panel(Bevel::None),                     {175, 54, 313, 61},  nullptr,                  Hidden,   &F::Panelfreeze},
     {"Label8",          "Panelfreeze", Label(Style::Bold),                   {79, 2},             texts::kFrozen,           Shown,    {}},
     {"LabelBank",       "Panelfreeze", ValueLabel(),                         {80, 24},            texts::kBankDesign,       Shown,    &F::LabelBank},
-    {"Bankbar",         "Panelfreeze", TrackBar(-180, 180, 0),               {53, 41, 209, 20},   nullptr,                  Shown,    &F::Bankbar},
+    {"Bankbar",         "Panelfreeze", TrackBar(-180, 180, 0),               {53, 41, 209, 20},   texts::kBankTitle,        Shown,    &F::Bankbar},
     {"Button8",         "Panelpref", Button(),                               {200, 152, 129, 25}, texts::kReset,            Shown,    &F::Button8},
     {"ButtonSave",      "Panelpref", Button(),                               {335, 152, 85, 25},  texts::kSave,             Shown,    &F::ButtonSave},
     {"Button6",         "Panelpref", Button(),                               {425, 152, 59, 25},  texts::kClose,            Shown,    &F::Button6},
@@ -300,7 +302,13 @@ QWidget* Make(const Control& c, QWidget* parent) {
         case Type::Button: return new TButton(caption, parent);
         case Type::RadioGroup: return new TRadioGroup(caption, Items(k.items), k.columns, parent);
         case Type::GroupBox: return new QGroupBox(caption, parent);
-        case Type::TrackBar: return new TTrackBar(k.minimum, k.maximum, k.position, parent);
+        case Type::TrackBar: {
+            // Named for a screen reader by the title of the caption above it;
+            // the reader announces the value itself.
+            auto* bar = new TTrackBar(k.minimum, k.maximum, k.position, parent);
+            bar->setAccessibleName(caption);
+            return bar;
+        }
         case Type::Picture: return new TImage(parent);
     }
     return nullptr;
@@ -338,6 +346,8 @@ void Bind(TKretsoraForm&, std::monostate, QWidget*) {}
 void TKretsoraForm::BuildControls() {
     setObjectName("KretsoraForm");
     setWindowTitle(QString::fromUtf8(texts::kDesignCaption));
+    // What a screen reader calls the window: its client area is the 3D view.
+    setAccessibleName(QString::fromUtf8(texts::kViewName));
     setWindowFlag(Qt::FramelessWindowHint);
     setCursor(Qt::CrossCursor);
     // A click on the view takes the keyboard back from a track bar, for the
@@ -367,6 +377,60 @@ void TKretsoraForm::BuildControls() {
     Timerfact = new QTimer(this);
     Timerfact->setObjectName("Timerfact");
     Timerfact->setInterval(10000);
+
+    LayTabOrder();
+    // The 3D view has the keyboard at the start, for its own keys; left to
+    // itself Qt would give it to the first control of the Tab order.
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The order Tab walks the controls in, as one reads the panels: the title
+// bar, the menu column, the object list, then the settings panel: its top
+// row, the column left of its divider, the one right of it (with the bank
+// angle in the place it covers while all is locked), and its buttons. The
+// window itself, the 3D view, closes the round. Tab passes over what is
+// hidden, disabled or covered.
+void TKretsoraForm::LayTabOrder() {
+    QWidget* const order[] = {
+        Button4,                                                  // the title bar
+        Freezebutton, Button5,     Button2,    Button1,           // the menu column
+        RGobj,                                                    // the object list
+        RGGFX,        RGLight,     RGAtmos,    RGObjectsVisible,  // the settings: the top row,
+        RGWorld,      RotateSpeed, ZoomScale,                     // left of the divider,
+        TrackSpeed,   Bankbar,     ModelScale, Angledist,         // right of it,
+        Button8,      ButtonSave,  Button6,                       // the buttons
+    };
+    QWidget* previous = this;
+    auto chain = [&](QWidget* w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (QWidget* control : order) {
+        if (auto* group = dynamic_cast<TRadioGroup*>(control))
+            for (int i = 0; i < group->ItemCount(); ++i) chain(group->Button(i));
+        else
+            chain(control);
+    }
+    // The two groups no one can see take no keyboard, for a screen reader either.
+    for (TRadioGroup* unseen : {RG3D, RGSun})
+        for (int i = 0; i < unseen->ItemCount(); ++i) unseen->Button(i)->setFocusPolicy(Qt::NoFocus);
+}
+
+// The note in the view's lower left corner, black and white as the panels
+// are, in their headings' size; clicks go through it to the view.
+QLabel* TKretsoraForm::MakeViewNote() {
+    auto* note = new QLabel(this);
+    note->setObjectName("ViewNote");
+    note->setFont(DesignFont(kHeadingPixels));
+    note->setAutoFillBackground(true);
+    QPalette colours = note->palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::white);
+    note->setPalette(colours);
+    note->setMargin(6);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->hide();
+    return note;
 }
 
 void TKretsoraForm::WireHandlers() {
@@ -393,6 +457,9 @@ void TKretsoraForm::WireHandlers() {
     ModelScale->OnChange = bind(&TKretsoraForm::ModelScaleChange);
     RotateSpeed->OnChange = bind(&TKretsoraForm::RotateSpeedChange);
     ZoomScale->OnChange = bind(&TKretsoraForm::ZoomScaleChange);
+    // Every click of the program passes the window first, for the focus mark
+    // (app/view_input.cpp).
+    QCoreApplication::instance()->installEventFilter(this);
     QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
     QObject::connect(Timerfact, &QTimer::timeout, this, [this] { TimerfactTimer(Timerfact); });
 }

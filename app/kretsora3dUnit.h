@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "toolkit/line_store.h"
 
@@ -203,9 +205,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, and a click taking the keyboard back (app/view_input.cpp).
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();  // the window's design: every control with its place (app/)
+    void LayTabOrder();    // the order Tab walks the controls in (app/)
     void WireHandlers();   // connects the controls to their handlers (app/)
 
     std::unique_ptr<TPlatform> ownPlatform_;
@@ -219,12 +225,28 @@ private:
     bool sceneStartGivenUp_ = false;  // the scene start failed on every try: the program ends
     QTimer* sceneStartRetry_ = nullptr;  // runs FormPaint once the scene start may be tried again
 
+    // The view's aids: orbits (key O) and labels (key L), shown or not, and
+    // the pictures of the view under way (Ctrl+S, Print) with the folder of
+    // each (app/view_picture.cpp). Nothing of this is kept in the settings.
+    bool orbitsShown_ = false, labelsShown_ = false;
+    std::vector<std::pair<std::int32_t, QString>> pictures_;
+    QTimer* picturePoll_ = nullptr;  // asks the engine how they went, while any is under way
+    QLabel* viewNote_ = nullptr;     // says so in the view's lower left corner, for a while
+    QTimer* viewNoteTimer_ = nullptr;
+    void ToggleOrbits();
+    void ToggleLabels();
+    void SaveViewPicture();
+    void PollPictures();
+    void ShowViewNote(const QString& text);
+    QLabel* MakeViewNote();  // the note's label, made on first use (app/form_layout.cpp)
+
     // A drag of the height in the 3D view, and wheel turns short of a notch.
     bool dragging_ = false;
     int dragStartY_ = 0, dragStartHeight_ = 0;
     int wheelRest_ = 0;
     bool ViewInputOn() const;           // the scene has started: the controls' handlers may run
     bool OnView(QPoint at) const;        // no panel lies at this point of the window
+    bool TakesTab(QWidget* w) const;     // a stop of Tab: the view, or a control one can see and use
 
     // Steps of FormPaint (app/shell.cpp).
     bool FirstPaintInitialisation();  // A1..A11; false when the scene start must wait

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // One look on every desktop: the layout's pixel places are made for it.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallQtSwedish(application);  // the boxes' buttons in Swedish
+    InstallQtSwedish(application, {texts::kBoxOk, texts::kBoxYes, texts::kBoxNo});  // the boxes' buttons in Swedish
     QApplication::setApplicationName(QString::fromUtf8(texts::kAppTitle));
     TKretsoraForm form;
     // Without a window manager the maximised state alone leaves the window

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -69,10 +70,22 @@ void TKretsoraForm::wheelEvent(QWheelEvent* event) {
 }
 
 void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
-    const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!ViewInputOn() || commandKey) return QWidget::keyPressEvent(event);
     // A held key repeats a move, never a button's press.
     const bool press = !event->isAutoRepeat();
+    // Ctrl+Q ends the program as "Avsluta" does, wherever the keyboard is.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+        if (press) Button1Click(Button1);
+        return event->accept();
+    }
+    // Ctrl+S and Print take a picture of the view, wherever the keyboard is.
+    if (ViewInputOn() && (event->matches(QKeySequence::Save) || event->key() == Qt::Key_Print)) {
+        if (press) SaveViewPicture();
+        return event->accept();
+    }
+    // Escape gives the keyboard back to the view, as a click on it does.
+    if (event->key() == Qt::Key_Escape) setFocus(Qt::OtherFocusReason);
+    const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!ViewInputOn() || commandKey) return QWidget::keyPressEvent(event);
     const int items = RGobj->ItemCount();
     switch (event->key()) {
     case Qt::Key_Left: RGobj->SetItemIndex(RGobj->ItemIndex() <= 0 ? items - 1 : RGobj->ItemIndex() - 1); break;
@@ -87,6 +100,12 @@ void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_H:
         if (press) PressIfShown(Button2);
         break;
+    case Qt::Key_O:
+        if (press) ToggleOrbits();
+        break;
+    case Qt::Key_L:
+        if (press) ToggleLabels();
+        break;
     case Qt::Key_Escape:
         // The toggles close their panels and set their captions back.
         if (press && Panelhelp->isVisible()) PressIfShown(Button2);
@@ -95,4 +114,51 @@ void TKretsoraForm::keyPressEvent(QKeyEvent* event) {
     default: return QWidget::keyPressEvent(event);
     }
     event->accept();
+}
+
+// Tab and Shift+Tab walk the order LayTabOrder laid, round through the view.
+bool TKretsoraForm::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget() ? focusWidget() : this;
+    // A control that has just been hidden with its panel (Qt asks for the
+    // next one then) hands the keyboard to the view.
+    if (from != this && !from->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        if (!TakesTab(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+// A radio group is one stop, at its selected item. A control another one
+// lies over is passed over, as a person cannot see it either.
+bool TKretsoraForm::TakesTab(QWidget* w) const {
+    if (w == this) return true;
+    if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled()) return false;
+    if (auto* group = dynamic_cast<TRadioGroup*>(w->parentWidget())) {
+        if (group->TabStop() != w) return false;
+    } else if (!(w->focusPolicy() & Qt::TabFocus)) {
+        return false;
+    }
+    QWidget* top = childAt(w->mapTo(this, w->rect().center()));
+    return top == w || w->isAncestorOf(top);
+}
+
+// The focus mark is for the keyboard: a click puts it away, and where the
+// keyboard was with a control that Tab alone gives it to (a button, a
+// radio item), the click takes the keyboard back to the view. A track bar
+// a click gave the keyboard to keeps it, without the mark.
+bool TKretsoraForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::MouseButtonPress || !widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    setAttribute(Qt::WA_KeyboardFocusChange, false);
+    QWidget* keys = focusWidget();
+    if (keys && keys != this && !(keys->focusPolicy() & Qt::ClickFocus)) setFocus(Qt::MouseFocusReason);
+    if (keys) keys->update();
+    return QWidget::eventFilter(watched, event);
 }

@@ -15,6 +15,15 @@ inline constexpr const char* kAppTitle = "Kretsora i 3D v" KRETSORA_VERSION;
 inline constexpr const char* kDesignCaption = "Kretsora i 3D";
 inline constexpr const char* kSceneCaption = "1";
 inline constexpr const char* kMenuButton = "Visa meny (J/N)";
+// The window, the 3D view, as a screen reader names it.
+inline constexpr const char* kViewName = "Solsystemet i 3D";
+
+// ---- The standard boxes' buttons ----
+// Qt's Swedish catalogue names them; these stand in where it is missing
+// ("&" marks the key letter, as in Qt's own texts).
+inline constexpr const char* kBoxOk = "OK";
+inline constexpr const char* kBoxYes = "&Ja";
+inline constexpr const char* kBoxNo = "&Nej";
 
 // ---- Start-up messages ----
 inline constexpr const char* kNoHardware = "Inget 3D-kort hårdvara funnet";
@@ -120,6 +129,24 @@ inline constexpr std::array<const char*, 9> kGeneralFacts = {
     "Meteoriter: De flesta meteorer är inte större än sandkorn, men en del väger flera ton. En klar natt kan man se några stjärnfall i timmen. En kropp som väger mindre än omkring 100 ton bromsas upp av atmosfären och brinner upp eller bryts sönder på vägen ner. En bit som trots det når ända ner till marken kallas för en meteorit.",
     "Planeters banor: Planeterna rör sig i elliptiska banor som är nästan cirkelrunda. Alla går runt solen i samma riktning, moturs sett från ovanför solens nordpol. Banorna ligger nästan i samma plan, men de lutar något olika mot ekliptikan, jordbanans plan. Merkurius bana lutar mest, omkring sju grader.",
 };
+
+// ---- The 3D view's names and pictures ----
+// The bodies' names beside them in the view (key L), in body-index order:
+// the facts panel's names, Saturn under its Swedish name.
+inline constexpr std::array<const char*, 20> kBodyLabels = {
+    "Solen", "Merkurius", "Venus", "Jorden", "Mars", "Månen", "Jupiter", "Saturnus", "Uranus", "Neptunus",
+    "Pluto", "Io", "Europa", "Ganymedes", "Callisto", "Rhea", "Titan", "Japetus", "Triton", "Charon"};
+// A picture of the view (Ctrl+S, Print): its file's name, %1 the date and
+// time as 2026-03-14-091502, and the note that says how it went, %1 the
+// file or the folder with "~" for the home folder.
+inline constexpr const char* kPictureName = "Kretsora-%1.png";
+inline constexpr const char* kPictureSaved = "Bilden sparad: %1";
+inline constexpr const char* kPictureNotSaved = "Bilden kunde inte sparas: %1";
+inline constexpr const char* kPictureNoFolder = "mappen %1 kunde inte skapas";
+inline constexpr const char* kPictureNotWritable = "mappen %1 går inte att skriva i";
+inline constexpr const char* kPictureNotWritten = "filen kunde inte skrivas i %1 (är disken full?)";
+inline constexpr const char* kPictureNoFrame = "ingen bild av vyn ritades";
+inline constexpr const char* kPictureNoPlace = "ingen mapp för bilder hittades";
 
 // ---- Animation ----
 // Shown once when a pass fails before its camera steps; that tick ends there.

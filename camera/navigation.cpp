@@ -2,12 +2,15 @@
 //
 // The handlers only change shared state and controls; the animation tick's
 // next pass flies the camera (flight.cpp) and turns it (AimStep) accordingly.
+// Where the swinging gaze points is worked out in the model core
+// (model/flight.h).
 #include <QString>
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
-#include "model/body_table.h"
 #include "engine/state_engine.h"
+#include "model/body_table.h"
+#include "model/flight.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
@@ -16,28 +19,12 @@ namespace {
 
 constexpr int kTourItem = 0;  // "Besök alla" names no body
 constexpr int kSunItem = 1;   // "SOLEN (fakta)"
-constexpr int kSwingPasses = 100;
-
-// The gaze sweeps 200 units a pass towards the Sun and the planets, 20
-// towards a moon, whose neighbourhood is ten times smaller.
-int SwingStep(int body) { return body >= kIo || body == kMoon ? 20 : 200; }
-
-bool BothIn(int a, int b, int first, int second) {
-    return (a == first || a == second) && (b == first || b == second);
-}
-
-// A planet and its own moon are close enough in the view that the gaze
-// jumps instead of sweeping.
-bool IsClosePair(int previous, int target) {
-    return BothIn(previous, target, kEarth, kMoon) || BothIn(previous, target, kPluto, kCharon) ||
-           BothIn(previous, target, kNeptune, kTriton);
-}
 
 }  // namespace
 
 void TKretsoraForm::RGobjClick(QObject*) {
     // Every change of selection starts a new swing from the old target.
-    AimCountdown = kSwingPasses;
+    AimCountdown = flight::kSwingPasses;
     PreviousTarget = TargetIndex;
 
     const int item = RGobj->ItemIndex();
@@ -80,19 +67,12 @@ void TKretsoraForm::AimStep(double xt, double yt, double xp, double yp) {
         STATE_camera_point_at(CameraHandle, xt, yt, PlaneHeight);
         return;
     }
-    const int step = SwingStep(TargetIndex);
-    if (IsClosePair(PreviousTarget, TargetIndex)) AimCountdown = 0;
-    const double d = AimCountdown * step;
+    if (flight::IsClosePair(PreviousTarget, TargetIndex)) AimCountdown = 0;
+    const double d = AimCountdown * flight::SwingStep(TargetIndex);
 
     // The aim point lies d off the target on the previous target's side. On a
     // shared coordinate there is no side to come from: the engine keeps the
     // camera's orientation for this pass.
-    if (xt > xp && yt > yp)
-        STATE_camera_point_at(CameraHandle, xt - d, yt - d, PlaneHeight);
-    else if (xt < xp && yt < yp)
-        STATE_camera_point_at(CameraHandle, xt + d, yt + d, PlaneHeight);
-    else if (xt > xp && yt < yp)
-        STATE_camera_point_at(CameraHandle, xt - d, yt + d, PlaneHeight);
-    else if (xt < xp && yt > yp)
-        STATE_camera_point_at(CameraHandle, xt + d, yt - d, PlaneHeight);
+    if (const auto aim = flight::SwingAim({xt, yt}, {xp, yp}, d))
+        STATE_camera_point_at(CameraHandle, aim->x, aim->y, PlaneHeight);
 }

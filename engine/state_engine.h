@@ -23,9 +23,9 @@
 
 #include <stdint.h>
 
-#if defined(_WIN32)
-#define STATE_API __declspec(dllimport)
-#elif defined(STATE3D_BUILDING)
+// The engine's library hides all its other symbols; built into it, the
+// operations are what it exports. Everyone else sees plain declarations.
+#if defined(STATE3D_BUILDING)
 #define STATE_API __attribute__((visibility("default")))
 #else
 #define STATE_API
@@ -57,6 +57,21 @@ STATE_API int32_t STATE_engine_render(STATE_window window, int32_t camera);     
 STATE_API int32_t STATE_engine_set_resolution(int32_t width, int32_t height, int32_t bits);  // picture size in pixels, 1..4096 each (more is 4096; default 800 x 600): 0 = set, 1 = not positive; bits unused
 STATE_API int32_t STATE_engine_set_picture_quality(int32_t pixels);                      // detail for a picture of pixels (> 0): below 640 x 480 coarser maps, with the card's extras 2x multisampling, 4x from 1024 x 768: 0 = set, 1 = not positive
 STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity);          // haze of the atmospheres (cloud layers), 0 (none) .. 1/30 (the most; more is the same); 0.01 faint
+STATE_API void STATE_engine_show_orbits(int32_t on);                                     // nonzero: a faint circle round its orbit centre through every shown object that has one (STATE_object_set_orbit_centre), 0: none (default)
+STATE_API void STATE_engine_show_labels(int32_t on);                                     // nonzero: every shown object's label (STATE_object_set_label) beside it in the frame, never over a shown object, 0: none (default)
+
+// ---- Pictures -------------------------------------------------------------
+typedef enum STATE_picture_result {                                                      // what STATE_engine_get_picture_result answers
+    STATE_PICTURE_SAVED = 0,                                                             // the file is written whole, under the name given back
+    STATE_PICTURE_SAVING = 1,                                                            // waiting for the next frame, or being written
+    STATE_PICTURE_NO_FRAME = 2,                                                          // no frame was drawn for it (no world, the frame failed)
+    STATE_PICTURE_NO_FOLDER = 3,                                                         // its folder is missing and could not be made
+    STATE_PICTURE_NOT_WRITABLE = 4,                                                      // its folder lets no file be made in it
+    STATE_PICTURE_NOT_WRITTEN = 5,                                                       // the file could not be written (a full disk, say); nothing is left behind
+    STATE_PICTURE_UNKNOWN = 6                                                            // no picture has that number
+} STATE_picture_result;
+STATE_API int32_t STATE_engine_save_picture(const char *file);                           // the next frame drawn, at its render size, as a PNG file (UTF-8 path, missing folders made), written on a thread of its own and never over a file: a name taken gets -2, -3 ... before its ".png": a picture number (> 0), 0 = none (no world, no name, no drawing)
+STATE_API int32_t STATE_engine_get_picture_result(int32_t picture, char *file, int32_t capacity);  // how that picture's save stands, a STATE_picture_result, at once; once saved, the file's path (UTF-8, 0-terminated, cut to capacity bytes) in file when not null
 
 // ---- 3D card --------------------------------------------------------------
 STATE_API int32_t STATE_3D_card_check_hardware_support(void);                            // 1 = OpenGL on graphics hardware, 0 = a software renderer or none
@@ -92,6 +107,8 @@ STATE_API void STATE_object_set_scale(int32_t object, double scale[3]);         
 STATE_API void STATE_object_enable(int32_t object);                                      // shown, and kept clear by riding cameras (default)
 STATE_API void STATE_object_disable(int32_t object);                                     // hidden, and no obstacle
 STATE_API void STATE_object_remove_light(int32_t object);                                // no light shines on it: its texture shows evenly, unshaded
+STATE_API void STATE_object_set_orbit_centre(int32_t object, int32_t centre);            // the object it circles: its orbit is drawn about centre's place through its own, in their plane (level when both are), each frame anew; 0 or itself = none (default)
+STATE_API void STATE_object_set_label(int32_t object, const char *utf8);                 // its name beside it in the frame (STATE_engine_show_labels), UTF-8, at most 64 bytes (more is cut at a whole character); "" = none (default)
 
 // ---- Lights ---------------------------------------------------------------
 STATE_API int32_t STATE_light_get_using_name(const char *name);                          // light handle, 0 = none of that name

@@ -39,6 +39,15 @@ void TakeHandles() {
         MoonHandles[i] = STATE_object_get_object_using_name(Bodies[kIo + i].handleName);
 }
 
+// The engine draws each body's orbit about its centre and its name beside
+// it when asked to (keys O and L); it learns both once, here.
+void DescribeBodies() {
+    for (int b = 0; b < kBodyCount; ++b) {
+        if (b != kSun) STATE_object_set_orbit_centre(HandleOfBody(b), HandleOfBody(Bodies[b].centre));
+        STATE_object_set_label(HandleOfBody(b), texts::kBodyLabels[b]);
+    }
+}
+
 }  // namespace
 
 void TKretsoraForm::StartScene(QObject* Sender) {
@@ -77,6 +86,7 @@ void TKretsoraForm::StartScene(QObject* Sender) {
 
     // The handles come before the settings, whose handlers scale and spin them.
     TakeHandles();
+    DescribeBodies();
     turns::TiltBodies();
     turns::SpinBodies(SpinSpeed);
 

@@ -45,6 +45,7 @@ STATE3D_DIAGNOSTICS_API int32_t STATE3D_readback_presented_times(double *times, 
 STATE3D_DIAGNOSTICS_API int32_t STATE3D_readback_dropped_frames(void);                   // frames drawn but never shown (the queue was full or the window hidden)
 STATE3D_DIAGNOSTICS_API const char *STATE3D_readback_renderer_name(void);                // GL_RENDERER of the engine's context, "" without one; valid until the next call
 STATE3D_DIAGNOSTICS_API int32_t STATE3D_readback_world_triangles(void);                  // triangles of the prepared world's meshes
+STATE3D_DIAGNOSTICS_API int32_t STATE3D_readback_labels(int32_t *objects, int32_t *boxes, int32_t capacity);  // the labels of the last frame drawn: up to capacity objects, and their boxes (x, y, width, height in pixels of the frame from its top left, outline included, four numbers a label), into objects and boxes (either may be null): how many there are
 STATE3D_DIAGNOSTICS_API int32_t STATE3D_readback_texture_levels(int32_t object, int32_t *minFilter);  // mipmap levels of the object's prepared texture (0: none), its minifying filter (a GL enum) in minFilter (not null)
 
 // clang-format on

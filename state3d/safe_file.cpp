@@ -1,6 +1,7 @@
 #include "state3d/safe_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace state3d::files {
 
@@ -225,6 +228,60 @@ Opened OpenForAppending(const std::string& path) {
     Opened out;
     out.file = std::move(file);
     return out;
+}
+
+}  // namespace state3d::files
+
+namespace state3d::files {
+
+namespace {
+
+bool Refusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Gives the written file `from` the name `to` unless a file has it: at
+// once where the file system can (RENAME_NOREPLACE), else as a second name
+// that is then the only one. 0, or the error.
+int NameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+NewFileFailure WriteNewFile(const std::string& path, std::string_view content, std::string& made) {
+    namespace fs = std::filesystem;
+    made.clear();
+    const fs::path wanted(path);
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) return NewFileFailure::NoFolder;
+
+    std::string hidden = (folder / ("." + wanted.filename().string() + ".XXXXXX")).string();
+    File file(mkostemp(hidden.data(), O_CLOEXEC));
+    if (!file) return Refusal(errno) ? NewFileFailure::NotWritable : NewFileFailure::NotWritten;
+    fchmod(file.Fd(), 0644);
+    const bool written = WriteFully(file.Fd(), content) && fsync(file.Fd()) == 0 && close(file.Release()) == 0;
+    if (!written) {
+        unlink(hidden.c_str());
+        return NewFileFailure::NotWritten;
+    }
+    const std::string stem = (folder / wanted.stem()).string(), extension = wanted.extension().string();
+    constexpr int kMostTries = 10000;
+    int error = EEXIST;
+    for (int n = 1; n <= kMostTries && error == EEXIST; ++n) {
+        const std::string name = n == 1 ? wanted.string() : stem + "-" + std::to_string(n) + extension;
+        error = NameWithoutReplacing(hidden, name);
+        if (error != 0) continue;
+        made = name;
+        // The folder's entry made lasting too.
+        if (File dir{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}) fsync(dir.Fd());
+        return NewFileFailure::None;
+    }
+    unlink(hidden.c_str());
+    return Refusal(error) ? NewFileFailure::NotWritable : NewFileFailure::NotWritten;
 }
 
 }  // namespace state3d::files

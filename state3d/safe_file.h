@@ -68,4 +68,15 @@ bool WriteOwnFile(const std::string& path, std::string_view content, std::string
 // anything else under the name refuses.
 Opened OpenForAppending(const std::string& path);
 
+// Why a new file could not be made.
+enum class NewFileFailure { None, NoFolder, NotWritable, NotWritten };
+
+// A new file of `content` under `path` ("folder/name.ext"), or where that
+// name is taken under the first free one of "name-2.ext", "name-3.ext" ...:
+// never over a file. It is written whole under a hidden name of its own
+// in the same folder and only then given its name, so that no name ever
+// shows a part of it; missing folders on the way are made. `made` gets the
+// name it got; on failure nothing is left behind.
+NewFileFailure WriteNewFile(const std::string& path, std::string_view content, std::string& made);
+
 }  // namespace state3d::files

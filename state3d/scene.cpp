@@ -1,6 +1,7 @@
 #include "state3d/scene.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace state3d {
 namespace {
@@ -162,6 +163,12 @@ Handle Scene::AddTrack(Track t) {
 void Scene::UnbindLights(Handle object) {
     for (Light& l : lights_)
         if (l.boundObject == object) l.boundObject = 0;
+}
+
+void Scene::SetLabel(Object& object, std::string label) {
+    if (object.label == label) return;
+    object.label = std::move(label);
+    ++labelsChanged_;
 }
 
 void Scene::RemoveAllTracks() {

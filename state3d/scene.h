@@ -44,6 +44,8 @@ struct Object {
     Vec3 scale{1, 1, 1};     // along the local x, y, z axes
     Vec3 spin;               // degrees per rendered frame about the local x, y, z axes
     bool enabled = true;     // false: not drawn and no obstacle to the camera
+    Handle orbitCentre = 0;  // the object it circles, whose orbit is drawn through it; 0 = none
+    std::string label;       // its name, UTF-8, drawn beside it; empty = none
 
     // The radius the object shows: its shape's outer radius times its largest scale.
     double RenderedRadius() const;
@@ -149,6 +151,9 @@ public:
     const Sky& TheSky() const { return sky_; }
     // Rendered frames (steps of engine time) since the world was loaded.
     std::uint64_t Frame() const { return frame_; }
+    // Counts the changes of any object's label, so that the renderer knows
+    // when to make their pictures anew.
+    std::uint64_t LabelsChanged() const { return labelsChanged_; }
 
     // By handle; nullptr for 0, an unknown handle or one of another kind.
     Object* FindObject(Handle h);
@@ -180,6 +185,7 @@ public:
     Handle AddTrack(Track t);
     void RemoveAllTracks();  // and detaches every camera
     void UnbindLights(Handle object);  // every light bound to the object then shines on none
+    void SetLabel(Object& object, std::string label);
     void SetStars(StarField s) { stars_ = s; }
     void SetSun(SunLook s) { sun_ = std::move(s); }
     void SetSky(Sky s) { sky_ = std::move(s); }
@@ -199,6 +205,7 @@ private:
     SunLook sun_;
     Sky sky_;
     std::uint64_t frame_ = 0;
+    std::uint64_t labelsChanged_ = 0;
     std::uint32_t tracksMade_ = 0;
 };
 

@@ -5,7 +5,9 @@
 // does nothing (an out-parameter gets 0s, never garbage).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/state_engine.h"
 #include "state3d/diagnostics.h"
@@ -82,6 +84,34 @@ STATE_API std::int32_t STATE_engine_set_picture_quality(std::int32_t pixels) {
 STATE_API void STATE_engine_set_atmospheric_effect_intensity(double intensity) {
     if (!Finite(intensity)) return;
     if (state3d::Renderer* r = Engine::Instance().TheRenderer()) r->SetHaze(intensity);
+}
+
+STATE_API void STATE_engine_show_orbits(std::int32_t on) {
+    if (state3d::Renderer* r = Engine::Instance().TheRenderer()) r->ShowOrbits(on != 0);
+}
+
+STATE_API void STATE_engine_show_labels(std::int32_t on) {
+    if (state3d::Renderer* r = Engine::Instance().TheRenderer()) r->ShowLabels(on != 0);
+}
+
+// ---- Pictures -------------------------------------------------------------
+
+STATE_API std::int32_t STATE_engine_save_picture(const char* file) {
+    state3d::Renderer* r = Engine::Instance().TheRenderer();
+    if (r == nullptr || World() == nullptr || file == nullptr || *file == '\0') return 0;
+    return r->SavePicture(file);
+}
+
+STATE_API std::int32_t STATE_engine_get_picture_result(std::int32_t picture, char* file, std::int32_t capacity) {
+    state3d::Renderer* r = Engine::Instance().TheRenderer();
+    std::string path;
+    const std::int32_t result = r != nullptr ? r->PictureResult(picture, path) : STATE_PICTURE_UNKNOWN;
+    if (file != nullptr && capacity > 0) {
+        const size_t kept = std::min(path.size(), static_cast<size_t>(capacity) - 1);
+        std::copy_n(path.data(), kept, file);
+        file[kept] = '\0';
+    }
+    return result;
 }
 
 // ---- 3D card --------------------------------------------------------------
@@ -258,6 +288,27 @@ STATE_API void STATE_object_disable(std::int32_t object) {
 // Unbinds every light from the object: it is drawn unlit.
 STATE_API void STATE_object_remove_light(std::int32_t object) {
     if (FindObject(object) != nullptr) World()->UnbindLights(object);
+}
+
+STATE_API void STATE_object_set_orbit_centre(std::int32_t object, std::int32_t centre) {
+    Object* o = FindObject(object);
+    if (o == nullptr || (centre != 0 && FindObject(centre) == nullptr)) return;
+    o->orbitCentre = centre == object ? 0 : centre;
+}
+
+STATE_API void STATE_object_set_label(std::int32_t object, const char* utf8) {
+    constexpr size_t kMostBytes = 64;
+    Object* o = FindObject(object);
+    if (o == nullptr || utf8 == nullptr) return;
+    std::string label(utf8, strnlen(utf8, kMostBytes + 1));
+    if (label.size() > kMostBytes) {
+        // Cut before the character the limit falls in: UTF-8's following
+        // bytes are 10xxxxxx.
+        size_t end = kMostBytes;
+        while (end > 0 && (static_cast<unsigned char>(label[end]) & 0xC0) == 0x80) --end;
+        label.resize(end);
+    }
+    World()->SetLabel(*o, std::move(label));
 }
 
 // ---- Lights ---------------------------------------------------------------

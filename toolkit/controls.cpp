@@ -1,5 +1,6 @@
 #include "toolkit/controls.h"
 
+#include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QStyle>
@@ -140,8 +141,18 @@ void TOutlinedLabel::paintEvent(QPaintEvent*) {
 }
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a click does not take the keyboard from the view.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QPushButton::clicked, this, [this] {
         if (OnClick) OnClick(this);
     });
+}
+
+// Space presses a push button by itself; Enter and Return do so only in a
+// dialog, and these buttons lie in the main window.
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) return QPushButton::keyPressEvent(event);
+    if (!event->isAutoRepeat()) click();
+    event->accept();
 }

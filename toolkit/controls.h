@@ -65,8 +65,12 @@ private:
 };
 
 // A push button with a click handler that receives the button as sender.
+// Tab gives it the keyboard; Space, Enter and Return then press it.
 class TButton : public QPushButton {
 public:
     TButton(const QString& caption, QWidget* parent);
     std::function<void(QObject* sender)> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -24,10 +24,29 @@ private:
     QTranslator catalogue_;
 };
 
+// The standard buttons alone, for when no catalogue of Qt's can be read.
+class ButtonTextFallback : public QTranslator {
+public:
+    ButtonTextFallback(const BoxButtonTexts& texts, QObject* parent) : QTranslator(parent), texts_(texts) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QPlatformTheme") != 0) return {};
+        if (qstrcmp(source, "OK") == 0) return QString::fromUtf8(texts_.ok);
+        if (qstrcmp(source, "&Yes") == 0) return QString::fromUtf8(texts_.yes);
+        if (qstrcmp(source, "&No") == 0) return QString::fromUtf8(texts_.no);
+        return {};
+    }
+
+private:
+    BoxButtonTexts texts_;
+};
+
 }  // namespace
 
-bool InstallQtSwedish(QCoreApplication& application) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+bool InstallQtSwedish(QCoreApplication& application, const BoxButtonTexts& fallback, QString folder) {
+    if (folder.isEmpty()) folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Installed first, so asked last: Qt asks the latest translator first.
+    application.installTranslator(new ButtonTextFallback(fallback, &application));
     // A Qt whose own base catalogue is Swedish needs no bridge.
     auto* base = new QTranslator(&application);
     if (base->load(QLocale(QLocale::Swedish), "qtbase", "_", folder) &&

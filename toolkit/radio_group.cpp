@@ -1,5 +1,6 @@
 #include "toolkit/radio_group.h"
 
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
@@ -9,10 +10,12 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
     // Opaque, so that a group laid over another hides it completely.
     setAutoFillBackground(true);
     for (int i = 0; i < items.size(); ++i) {
+        // Exclusive, so that the arrows move the selection among the items
+        // and a screen reader names them radio buttons; ShowSelected lets the
+        // group have none selected all the same.
         auto* button = new QRadioButton(items[i], this);
-        // Exclusivity is ours: the group may have no item selected at all.
-        button->setAutoExclusive(false);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the group, a click does not take the keyboard from the view.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QRadioButton::clicked, this, [this, i] {
             // A click on the selected item leaves it selected and runs nothing.
             if (i == itemIndex_) buttons_[i]->setChecked(true);
@@ -29,10 +32,43 @@ QString TRadioGroup::ItemCaption(int index) const {
 
 void TRadioGroup::SetItemIndex(int index) {
     index = std::clamp(index, -1, ItemCount() - 1);
-    for (int i = 0; i < ItemCount(); ++i) buttons_[i]->setChecked(i == index);
+    ShowSelected(index);
     if (index == itemIndex_) return;
     itemIndex_ = index;
     if (OnClick) OnClick(this);
+}
+
+// Checking one exclusive item unchecks the others. The one checked cannot
+// be unchecked while it is exclusive, so for "none" it is made an ordinary
+// item for a moment.
+void TRadioGroup::ShowSelected(int index) {
+    if (index >= 0) return buttons_[index]->setChecked(true);
+    for (QRadioButton* b : buttons_) {
+        if (!b->isChecked()) continue;
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+}
+
+QRadioButton* TRadioGroup::TabStop() const {
+    if (itemIndex_ >= 0) return buttons_[itemIndex_];
+    for (QRadioButton* b : buttons_)
+        if (b->isEnabled()) return b;
+    return nullptr;
+}
+
+// The arrows move among the items; at the group's edge, where there is no
+// item to move to, they stay the group's rather than reaching the window,
+// whose arrows choose another object.
+void TRadioGroup::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: event->accept(); break;
+        default: QGroupBox::keyPressEvent(event);
+    }
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

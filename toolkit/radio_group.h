@@ -1,4 +1,6 @@
 // A titled group of radio buttons with one selected item (or none).
+// Tab stops at the selected item, the arrows move the selection; a click
+// does not take the keyboard.
 //
 // Setting the item from code clamps it to -1 (none) .. last item and runs the
 // click handler at once, but only when the selection changes; a user's click
@@ -21,14 +23,21 @@ public:
     int ItemCount() const { return static_cast<int>(buttons_.size()); }
     QString ItemCaption(int index) const;
     QRadioButton* Button(int index) const { return buttons_.at(index); }
+    // The item Tab stops at: the selected one, or the first enabled one
+    // when none is selected; nullptr when none can take the keyboard.
+    QRadioButton* TabStop() const;
 
     std::function<void(QObject* sender)> OnClick;
 
     int ItemWidthNeeded(int index) const;  // the width that shows the item's whole caption
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void layoutButtons();
-    void resizeEvent(QResizeEvent* event) override;
+    void ShowSelected(int index);  // checks the item, or none for -1
 
     std::vector<QRadioButton*> buttons_;
     int columns_ = 1;

@@ -7,38 +7,27 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/kretsora3dUnit.h"
 #include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
+#include "tests/support/settings_file.h"
 
 namespace {
-
 
 // A working folder with the run folder's worlds and a settings file whose
 // line 10 chooses the world.
 class Folder {
 public:
     explicit Folder(bool detailed) {
-        previous_ = QDir::currentPath();
-        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
-        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
-            QFile::link(run + "/" + name, dir_.filePath(name));
-        QDir::setCurrent(dir_.path());
-        QFile ini("Kretsi.ini");
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(QByteArray("0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n") + (detailed ? "0" : "1") +
-                      "\r\n20\r\n0\r\n");
+        folder_.LinkWorlds(KRETSORA_RUN_DIR);
+        folder_.WriteSettings(SettingsFile({{settings::kWorldLine, detailed ? "0" : "1"}}));
     }
-    ~Folder() { QDir::setCurrent(previous_); }
 
 private:
-    QTemporaryDir dir_;
-    QString previous_;
+    RunFolder folder_;
 };
 
 void BuildWindow(benchmark::State& state) {

@@ -8,9 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -18,24 +15,17 @@
 #include "engine/state_engine.h"
 #include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
+#include "tests/support/settings_file.h"
 
 namespace {
-
-
-constexpr const char* kDefaultLines = "0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n%1\r\n20\r\n0\r\n";
 
 // A started scene in a working folder of its own, world by settings line 10.
 class Scene {
 public:
     Scene(bool detailed, bool headless) {
-        previous_ = QDir::currentPath();
-        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
-        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
-            QFile::link(run + "/" + name, dir_.filePath(name));
-        QDir::setCurrent(dir_.path());
-        QFile ini("Kretsi.ini");
-        if (ini.open(QIODevice::WriteOnly)) ini.write(QString(kDefaultLines).arg(detailed ? 0 : 1).toUtf8());
-        ini.close();
+        folder_.LinkWorlds(KRETSORA_RUN_DIR);
+        folder_.WriteSettings(SettingsFile({{settings::kWorldLine, detailed ? "0" : "1"}}));
         STATE3D_testing_set_headless(headless ? 1 : 0);
         form_ = std::make_unique<TKretsoraForm>(&platform_);
         if (!headless) form_->show();
@@ -47,15 +37,13 @@ public:
     ~Scene() {
         form_.reset();
         STATE3D_testing_set_headless(0);
-        QDir::setCurrent(previous_);
     }
     TKretsoraForm& Form() { return *form_; }
     bool Started() const { return SceneStarted; }
 
 private:
+    RunFolder folder_;
     RecordingPlatform platform_;  // shows no boxes: nobody needs to be at the screen
-    QTemporaryDir dir_;
-    QString previous_;
     std::unique_ptr<TKretsoraForm> form_;
 };
 

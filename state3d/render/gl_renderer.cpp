@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__GLIBC__)
@@ -144,6 +145,7 @@ bool GlRenderer::EnsureReady(std::string& log) {
 
 void GlRenderer::Release() {
     if (context_.Context() && context_.MakeCurrent()) world_.Release();
+    guides_.Forget();
     prepared_ = false;
     ++preparedWorld_;  // a warm-up still to come is for the world that went
 }
@@ -152,6 +154,8 @@ void GlRenderer::ReleaseGl() {
     if (presenter_) presenter_->Release();  // first its thread, which reads the frame buffers
     world_.Release();
     shaders_.Release();
+    guides_.Release();
+    pictures_.Fail(capture_.Release(), STATE_PICTURE_NO_FRAME);
     drawFramebuffer_.Reset();
     drawColor_.Reset();
     drawDepth_.Reset();
@@ -166,6 +170,7 @@ void GlRenderer::Shutdown() {
     // forgotten: its objects went with it.
     ReleaseGl();
     presenter_.reset();
+    pictures_.Finish();  // the pictures under way are written whole
 }
 
 void GlRenderer::ApplyDetail() {
@@ -212,6 +217,30 @@ bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
 }
 
 RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
+    const RenderOutcome outcome = Draw(window, scene, camera);
+    // A picture waits for the next frame drawn; there is none.
+    if (outcome != RenderOutcome::Drawn && pictures_.Waiting())
+        pictures_.Fail(pictures_.TakeWaiting(), STATE_PICTURE_NO_FRAME);
+    return outcome;
+}
+
+std::int32_t GlRenderer::PictureResult(std::int32_t picture, std::string& file) {
+    if (capture_.Busy() && context_.MakeCurrent(presenter_ ? presenter_->DrawSurface() : nullptr)) CollectCapture();
+    return pictures_.Result(picture, file);
+}
+
+void GlRenderer::CaptureFor(GLuint framebuffer, QSize size) {
+    if (!capture_.Busy() && pictures_.Waiting())
+        capture_.Take(*context_.Gl(), framebuffer, size, pictures_.TakeWaiting());
+}
+
+void GlRenderer::CollectCapture() {
+    QImage frame;
+    std::vector<std::int32_t> pictures;
+    if (capture_.Collect(*context_.Gl(), frame, pictures)) pictures_.Give(pictures, std::move(frame));
+}
+
+RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
     if (window == 0) return RenderOutcome::NoWorldOrWindow;
     if (!context_.Ensure()) return RenderOutcome::NoOpenGl;
     if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
@@ -230,28 +259,35 @@ RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std:
     presenter_->PresentDue();  // a frame still waiting may be due first
     if (!context_.MakeCurrent(presenter_->DrawSurface())) return RenderOutcome::ContextFailed;
     ApplyDetail();
+    CollectCapture();
 
     QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
     size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
     if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    const PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) /
-                                               std::max(target->height(), 1)};
+    PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) / std::max(target->height(), 1)};
+    // The frame is stretched to the window: the labels' letters are sized
+    // for the screen.
+    guides_.SetScreenScale(target->width() * target->devicePixelRatio() / size.width(),
+                           target->height() * target->devicePixelRatio() / size.height());
+    paint.guides = &guides_;
+    GLuint queued = 0;
     if (samples_ == 0) {
         // Straight into the queued frame, with the draw target's depth.
-        presenter_->NextTarget(size, drawDepth_.Id());
+        queued = presenter_->NextTarget(size, drawDepth_.Id());
         if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return RenderOutcome::FrameBufferFailed;
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
     } else {
         PaintScene(gl, shaders_, world_, scene, *eye, paint);
         // Resolve the samples into the frame that joins the queue.
-        const GLuint queued = presenter_->NextTarget(size, 0);
+        queued = presenter_->NextTarget(size, 0);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_.Id());
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, queued);
         gl.glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    CaptureFor(queued, size);
     presenter_->Queue();
     stats::FrameRendered();
     return RenderOutcome::Drawn;
@@ -294,6 +330,20 @@ STATE3D_DIAGNOSTICS_API const char* STATE3D_readback_renderer_name() {
     static std::string name;
     name = TheRenderer().Context().RendererName().toStdString();
     return name.c_str();
+}
+
+STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_labels(std::int32_t* objects, std::int32_t* boxes,
+                                                             std::int32_t capacity) {
+    const auto& placed = TheRenderer().Guides().Labels().Placed();
+    const auto count = static_cast<std::int32_t>(placed.size());
+    for (std::int32_t i = 0; i < std::min(count, capacity); ++i) {
+        const QRect& box = placed[i].second;
+        if (objects) objects[i] = placed[i].first;
+        if (boxes)
+            std::copy_n(std::array<std::int32_t, 4>{box.x(), box.y(), box.width(), box.height()}.begin(), 4,
+                        boxes + 4 * i);
+    }
+    return count;
 }
 
 STATE3D_DIAGNOSTICS_API std::int32_t STATE3D_readback_world_triangles() { return TheRenderer().World().TriangleCount(); }

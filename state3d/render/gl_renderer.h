@@ -5,9 +5,12 @@
 #include "state3d/render/gl_context.h"
 #include "state3d/render/gl_name.h"
 #include "state3d/render/gpu_world.h"
+#include "state3d/render/picture_capture.h"
+#include "state3d/render/picture_saver.h"
 #include "state3d/render/renderer.h"
 #include "state3d/render/scene_painter.h"
 #include "state3d/render/shaders.h"
+#include "state3d/render/view_guides.h"
 
 #include <QSize>
 
@@ -23,6 +26,10 @@ public:
     void SetResolution(int width, int height) override;
     void SetPictureQuality(int pixels) override;
     void SetHaze(double intensity) override;
+    void ShowOrbits(bool on) override { guides_.ShowOrbits(on); }
+    void ShowLabels(bool on) override { guides_.ShowLabels(on); }
+    std::int32_t SavePicture(const std::string& file) override { return pictures_.Ask(file); }
+    std::int32_t PictureResult(std::int32_t picture, std::string& file) override;
     void Prepare(const Scene& scene, const std::string& textureFolder, std::string& log) override;
     void Release() override;
     RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
@@ -31,6 +38,7 @@ public:
     FramePresenter* Presenter() { return presenter_.get(); }
     GlContext& Context() { return context_; }
     const GpuWorld& World() const { return world_; }
+    const ViewGuides& Guides() const { return guides_; }
     int Samples() const { return samples_; }
     // Drops every GL object and the context; the next use starts afresh.
     // Runs as the GUI application ends.
@@ -44,10 +52,18 @@ private:
     bool EnsureDrawTarget(QSize size, bool withColor);
     bool ExtrasWanted() const;
     void WarmUpOnce(const Scene& scene);
+    RenderOutcome Draw(std::uintptr_t window, const Scene& scene, std::int32_t camera);
+    // The pictures asked for: the frame in `framebuffer` copied for them,
+    // and a copy that is done handed to the saver. Context current.
+    void CaptureFor(GLuint framebuffer, QSize size);
+    void CollectCapture();
 
     GlContext context_;
     Shaders shaders_;
     GpuWorld world_;
+    ViewGuides guides_;
+    PictureSaver pictures_;
+    PictureCapture capture_;
     std::unique_ptr<FramePresenter> presenter_;
     bool prepared_ = false;
     bool warmedUp_ = false;

@@ -38,6 +38,17 @@ public:
     virtual void SetResolution(int width, int height) = 0;
     virtual void SetPictureQuality(int pixels) = 0;
     virtual void SetHaze(double intensity) = 0;
+    // The orbits of the objects that have an orbit centre, and the objects'
+    // labels, drawn into every frame or not.
+    virtual void ShowOrbits(bool on) = 0;
+    virtual void ShowLabels(bool on) = 0;
+
+    // The next frame drawn, saved as a PNG file off the GUI thread: a
+    // picture number (> 0) to ask PictureResult about, 0 when none can be
+    // made. PictureResult answers a STATE_picture_result at once, and once
+    // saved the file's path in `file`.
+    virtual std::int32_t SavePicture(const std::string& file) = 0;
+    virtual std::int32_t PictureResult(std::int32_t picture, std::string& file) = 0;
 
     // Called once a world has loaded: build meshes, upload every texture and
     // compile every shader now rather than on first use. Warnings (a texture

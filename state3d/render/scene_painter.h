@@ -5,6 +5,7 @@
 
 #include "state3d/render/gpu_world.h"
 #include "state3d/render/shaders.h"
+#include "state3d/render/view_guides.h"
 #include "state3d/scene.h"
 
 #include <QOpenGLExtraFunctions>
@@ -16,6 +17,7 @@ struct PaintSettings {
     QSize size;
     double haze = 0;    // 0..1: rim glow of atmosphere layers
     double aspect = 0;  // width / height of the window the frame fills; 0: the frame's own
+    ViewGuides* guides = nullptr;  // orbits and labels over the frame, if shown
 };
 
 // How one frame went, for the benchmarks.

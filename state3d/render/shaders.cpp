@@ -267,6 +267,8 @@ GlProgram Link(const char* vertex, const char* fragment, QString& error) {
 
 }  // namespace
 
+GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error) { return Link(vertex, fragment, error); }
+
 bool Shaders::Build(QString& error) {
     if (Ready()) return true;
     surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);

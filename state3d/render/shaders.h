@@ -11,6 +11,10 @@ namespace state3d::render {
 
 inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 
+// A program of these two shaders' sources, linked; none (with `error` set)
+// when they do not build.
+GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error);
+
 struct SurfaceUniforms {
     int mvp, modelView, normalMatrix, texture;
     int lightCount, lightPosition, lightColor, ambient;

@@ -12,18 +12,11 @@
 
 #include "assets/texts.h"
 #include "tests/support/form_fixture.h"
+#include "tests/support/settings_file.h"
 #include "toolkit/controls.h"
 #include "toolkit/radio_group.h"
 
 namespace {
-
-// The thirteen default lines with line 10 replaced, as a file with CR LF ends.
-QByteArray SettingsWithLine10(const QByteArray& line10, int lineCount = 13) {
-    const char* defaults[13] = {"0", "0", "0", "1", "1", "1", "0", "1005", "75", "90", "1", "20", "0"};
-    QByteArray bytes;
-    for (int i = 0; i < lineCount; ++i) bytes += (i == 10 ? line10 : QByteArray(defaults[i])) + "\r\n";
-    return bytes;
-}
 
 int CountOf(const std::string& name) { return static_cast<int>(rec::Log(name).size()); }
 
@@ -69,7 +62,7 @@ class WorldChoiceTest : public FormTest, public ::testing::WithParamInterface<Wo
 
 TEST_P(WorldChoiceTest, Line10ChoosesTheWorldExactly) {
     const WorldCase& c = GetParam();
-    if (c.writeFile) WriteSettings(SettingsWithLine10(c.line10, c.lineCount));
+    if (c.writeFile) WriteSettings(SettingsFile({{settings::kWorldLine, c.line10.toStdString()}}, c.lineCount));
     StartedForm();
     EXPECT_EQ(rec::Log("STATE_engine_load_world"),
               std::vector<std::string>{"STATE_engine_load_world(\"" + std::string(c.world) + "\",\"\",\"Bitmaps\",0)"});

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <map>
 
 #include "assets/texts.h"
@@ -232,14 +234,32 @@ TEST_F(PanelsTest, TrackBarKeysMoveTheBarAsAUsersMove) {
     }
 }
 
-// The standard boxes speak Swedish through Qt's own translation.
-TEST(QtSwedish, BoxButtonsReadJaNejOk) {
-    ASSERT_TRUE(InstallQtSwedish(*QCoreApplication::instance())) << "Qt's Swedish catalogue is not installed";
-    QMessageBox question(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(question.button(QMessageBox::Yes)->text().remove('&'), "Ja");
-    EXPECT_EQ(question.button(QMessageBox::No)->text().remove('&'), "Nej");
-    QMessageBox message(QMessageBox::NoIcon, "t", "m", QMessageBox::Ok);
-    EXPECT_EQ(message.button(QMessageBox::Ok)->text().remove('&'), "OK");
+// The standard boxes speak Swedish: through Qt's own translation where it is
+// installed, and through the program's own button texts where it is not
+// (Debian's qt6-translations-l10n is only recommended). Each case starts
+// from no translation at all.
+TEST(QtSwedish, BoxButtonsReadJaNejOkWithOrWithoutQtsCatalogue) {
+    QCoreApplication& app = *QCoreApplication::instance();
+    const QTemporaryDir noCatalogue;
+    ASSERT_TRUE(noCatalogue.isValid());
+    struct Case {
+        const char* what;
+        QString folder;  // empty: Qt's translations folder
+        bool catalogueFound;
+    };
+    const Case cases[] = {{"Qt's catalogue", {}, true}, {"a folder without it", noCatalogue.path(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qDeleteAll(app.findChildren<QTranslator*>());  // a translator deleted is uninstalled
+        ASSERT_EQ(InstallQtSwedish(app, {texts::kBoxOk, texts::kBoxYes, texts::kBoxNo}, c.folder), c.catalogueFound)
+            << "Qt's Swedish catalogue qt_sv.qm (qt6-translations-l10n) is not installed";
+        QMessageBox question(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(question.button(QMessageBox::Yes)->text().remove('&'), "Ja");
+        EXPECT_EQ(question.button(QMessageBox::No)->text().remove('&'), "Nej");
+        QMessageBox message(QMessageBox::NoIcon, "t", "m", QMessageBox::Ok);
+        EXPECT_EQ(message.button(QMessageBox::Ok)->text().remove('&'), "OK");
+    }
+    qDeleteAll(app.findChildren<QTranslator*>());
 }
 
 }  // namespace

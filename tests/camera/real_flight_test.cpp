@@ -4,9 +4,7 @@
 // camera actually gets to, not which calls are made.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <array>
@@ -23,8 +21,10 @@
 #include "model/body_table.h"
 #include "model/scales.h"
 #include "state3d/diagnostics.h"
-#include "toolkit/controls.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
+#include "tests/support/settings_file.h"
+#include "toolkit/controls.h"
 
 namespace {
 
@@ -59,27 +59,18 @@ std::map<std::string, Sphere> ReadSpheres(const QString& path) {
 
 // Every setting at its default; line 0 chooses the object, line 8 the distance scale.
 QByteArray Settings(int objectItem, int scale = 75) {
-    const char* lines[13] = {"0", "0", "0", "1", "1", "1", "0", "1005", "75", "90", "1", "20", "0"};
-    const std::string first = std::to_string(objectItem), eighth = std::to_string(scale);
-    lines[0] = first.c_str();
-    lines[8] = eighth.c_str();
-    QByteArray bytes;
-    for (const char* l : lines) bytes += QByteArray(l) + "\r\n";
-    return bytes;
+    return SettingsFile({{0, std::to_string(objectItem)}, {8, std::to_string(scale)}});
 }
 
 class RealFlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFile::exists(kRunDir + "/" + kWorld)) GTEST_SKIP() << "no world in " << kRunDir.toStdString();
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(folder_.IsValid());
         spheres_ = ReadSpheres(kRunDir + "/" + kWorld);
         ASSERT_FALSE(spheres_.empty());
         // The program reads its world and settings from the working directory.
-        ASSERT_TRUE(QFile::copy(kRunDir + "/" + kWorld, dir_.filePath(kWorld)));
-        ASSERT_TRUE(QFile::link(kRunDir + "/Bitmaps", dir_.filePath("Bitmaps")));
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        ASSERT_TRUE(folder_.LinkWorlds(kRunDir));
         STATE3D_testing_set_headless(1);
         // Fixed orbit angles, so that every run flies the same way.
         SetRandomSource([seed = 12345u](int n) mutable {
@@ -90,14 +81,10 @@ protected:
     void TearDown() override {
         form_.reset();
         SetRandomSource({});
-        if (!previous_.isEmpty()) QDir::setCurrent(previous_);
     }
 
     void Start(int objectItem, int scale = 75) {
-        QFile f("Kretsi.ini");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Settings(objectItem, scale));
-        f.close();
+        ASSERT_TRUE(folder_.WriteSettings(Settings(objectItem, scale)));
         form_ = std::make_unique<TKretsoraForm>(&platform_);
         form_->FormPaint(form_.get());
         ASSERT_TRUE(SceneStarted);
@@ -122,13 +109,10 @@ protected:
         return body == kSun ? 50000.0 : s.clearance * Radius(body);
     }
 
+    RunFolder folder_;
     RecordingPlatform platform_;
     std::unique_ptr<TKretsoraForm> form_;
     std::map<std::string, Sphere> spheres_;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 struct Flight {

@@ -81,8 +81,8 @@ protected:
             GTEST_SKIP() << "the program or its worlds are not built";
         const QString why = display_.Start();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(live::LinkWorlds(kRunDir, QDir::currentPath()));
-        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+        ASSERT_TRUE(runFolder.LinkWorlds(kRunDir));
+        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, runFolder.Path());
     }
     void TearDown() override {
         program_.reset();
@@ -364,7 +364,7 @@ TEST_F(UserTest, SavedScaleAndZoomComeBackAfterARestart) {
 
     // The second start shows the saved values in the settings panel, and
     // saving them unchanged writes the same file.
-    program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+    program_ = std::make_unique<live::LiveProgram>(display_, kProgram, runFolder.Path());
     StartProgram();
     const QImage shot = OpenSettings();
     for (auto [label, old, now] : {std::tuple{f.ModelLabel, "(75)", "(66)"}, std::tuple{f.ZoomLabel, "(90)", "(104)"}}) {
@@ -401,7 +401,7 @@ TEST_F(UserTest, TheWorldSwitchStartsOneNewProgramInTheDetailedWorld) {
     const qint64 second = program_->WaitForScene(kStartMs, program_->Pid());
     ASSERT_GT(second, 0) << "no new program started";
     EXPECT_EQ(program_->StartedWindows().size(), 1) << "not exactly one program shows its scene";
-    EXPECT_EQ(live::ProcessesOf(kProgram, QDir::currentPath()), std::vector<qint64>{second})
+    EXPECT_EQ(live::ProcessesOf(kProgram, runFolder.Path()), std::vector<qint64>{second})
         << "not exactly one program runs";
 
     // In the detailed world the atmospheres can be chosen: the same group's
@@ -450,6 +450,53 @@ TEST_F(UserTest, WheelAndDragOverTheViewMoveZoomAndHeight) {
         display_.Xdo({"mousemove", "--sync", QString::number(view.x()), QString::number(view.y() + down)});
     display_.Xdo({"mouseup", "1"});
     EXPECT_TRUE(seen(reads(f.Labeldist, "(0)", height))) << "the drag did not lift the camera to " << height;
+}
+
+// The keyboard alone, keys through XTEST as a person types them: three Tabs
+// from the view (the menu button, the lock, then "Visa inställningar") put
+// the focus mark on that button only, and Space presses it: the settings
+// open, and nothing is locked, as Space in the view would have done.
+// Escape closes them again, and Ctrl+Q ends the program.
+TEST_F(UserTest, TheKeyboardAloneOpensTheSettingsAndQuits) {
+    StartProgram();
+    TKretsoraForm& f = Design();
+    // The window focused, as a window manager focuses it once the start box
+    // has closed (the display has none); nothing is clicked.
+    const QStringList windows = program_->StartedWindows();
+    ASSERT_EQ(windows.size(), 1);
+    display_.Xdo({"windowfocus", "--sync", windows.front()});
+    const QImage before = display_.Screenshot();
+    ASSERT_FALSE(before.isNull());
+    Keep(before, "before");
+    auto marked = [&](const QImage& shot, QWidget* button) {
+        return live::Changed(shot, before, AreaOf(button)) > 0.02;
+    };
+    for (int i = 0; i < 3; ++i) display_.Key("Tab");
+    const QImage focused = WaitForScreen([&](const QImage& s) { return marked(s, f.Button5); });
+    Keep(focused, "focus-mark");
+    EXPECT_TRUE(marked(focused, f.Button5)) << "no focus mark on \"Visa inställningar\"";
+    for (QWidget* other : {static_cast<QWidget*>(f.Button4), static_cast<QWidget*>(f.Freezebutton),
+                           static_cast<QWidget*>(f.Button2), static_cast<QWidget*>(f.Button1)})
+        EXPECT_FALSE(marked(focused, other)) << other->objectName().toStdString() << " looks marked or pressed";
+
+    display_.Key("space");
+    f.Panelpref->show();
+    QCoreApplication::processEvents();
+    const auto settingsOpen = [&](const QImage& s) { return live::LookAt(s, AreaOf(f.ButtonSave)).light > 0.5; };
+    const QImage settings = WaitForScreen(settingsOpen);
+    Keep(settings, "settings");
+    ASSERT_TRUE(settingsOpen(settings)) << "Space did not press \"Visa inställningar\"";
+    // The lock button still reads "(ja/NEJ)", as before.
+    EXPECT_LT(live::Changed(settings, before, AreaOf(f.Freezebutton)), 0.005) << "Space locked the objects";
+
+    display_.Key("Escape");
+    const QImage closed = WaitForScreen([&](const QImage& s) { return !settingsOpen(s); });
+    Keep(closed, "closed");
+    EXPECT_FALSE(settingsOpen(closed)) << "Escape did not close the settings";
+
+    // Ctrl+Q ends the program as "Avsluta" does.
+    display_.Key("ctrl+q");
+    EXPECT_TRUE(program_->WaitForEnd(kBoxMs)) << "Ctrl+Q did not end the program: " << program_->State().toStdString();
 }
 
 // ---- settings files that are not settings ----

@@ -13,11 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "tests/support/live_program.h"
+#include "tests/support/run_folder.h"
 
 namespace {
 
@@ -34,25 +34,25 @@ protected:
     void SetUp() override {
         if (!QFile::exists(kProgram) || !QFile::exists(kRunDir + "/3DKretsorasmall.wld"))
             GTEST_SKIP() << "the program or its worlds are not built";
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(folder_.IsValid());
         const QString why = display_.Start();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(live::LinkWorlds(kRunDir, dir_.path()));
-        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, dir_.path());
+        ASSERT_TRUE(folder_.LinkWorlds(kRunDir));
+        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, folder_.Path());
         program_->SetEnvironment("LD_PRELOAD", QStringLiteral(ENGINE_FAULTS));
-        program_->SetEnvironment("STATE3D_STATS", dir_.filePath("stats.txt"));
+        program_->SetEnvironment("STATE3D_STATS", folder_.FilePath("stats.txt"));
     }
     void TearDown() override { program_.reset(); }
 
     // Frames drawn so far, by the last line of the statistics file.
     long long Rendered() const {
-        const QString text = QString::fromLatin1(live::ReadFile(dir_.filePath("stats.txt")));
+        const QString text = QString::fromLatin1(live::ReadFile(folder_.FilePath("stats.txt")));
         const auto all = QRegularExpression(QStringLiteral("rendered=(\\d+)")).globalMatch(text);
         long long last = 0;
         for (auto it = all; it.hasNext();) last = it.next().captured(1).toLongLong();
         return last;
     }
-    bool Ended() const { return live::ProcessesOf(kProgram, dir_.path()).empty(); }
+    bool Ended() const { return live::ProcessesOf(kProgram, folder_.Path()).empty(); }
 
     // Waits for a box with this caption, answers it with Return and waits
     // until it has closed. False when the program ended, or no box came.
@@ -67,7 +67,7 @@ protected:
     // The scene runs: the engine draws frames.
     bool SceneRuns() { return live::WaitUntil([&] { return Rendered() > 0; }, kStartMs); }
 
-    QTemporaryDir dir_;
+    RunFolder folder_;  // the program's working folder
     live::LiveDisplay display_;
     std::unique_ptr<live::LiveProgram> program_;
 };
@@ -108,14 +108,16 @@ TEST_F(StartRetryTest, ASceneStartThatAlwaysFailsIsTriedThreeTimesThenTheProgram
 // and the program ends once it is answered, instead of waiting for ever on
 // the FIFO to write why.
 TEST_F(StartRetryTest, AFifoNamedErrorLogDoesNotHoldUpTheFailedLoadsBox) {
-    for (const char* world : {"3DKretsora.wld", "3DKretsorasmall.wld"}) ASSERT_TRUE(QFile::remove(dir_.filePath(world)));
-    ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("error.log")).constData(), 0644), 0);
+    for (const char* world : {"3DKretsora.wld", "3DKretsorasmall.wld"})
+        ASSERT_TRUE(QFile::remove(folder_.FilePath(world)));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder_.FilePath("error.log")).constData(), 0644), 0);
     program_->SetEnvironment("KRETSORA_FAULT_HARDWARE", "1");
     ASSERT_TRUE(program_->Start());
     ASSERT_TRUE(AnswerBox(kErrorCaption)) << "no box for the failed load: hung";
     EXPECT_TRUE(live::WaitUntil([&] { return Ended(); }, kBoxMs)) << "the program did not end";
-    EXPECT_TRUE(QFileInfo(dir_.filePath("error.log")).isFile());
-    EXPECT_TRUE(live::ReadFile(dir_.filePath("error.log")).contains("3DKretsorasmall.wld: the world file does not exist"));
+    EXPECT_TRUE(QFileInfo(folder_.FilePath("error.log")).isFile());
+    EXPECT_TRUE(
+        live::ReadFile(folder_.FilePath("error.log")).contains("3DKretsorasmall.wld: the world file does not exist"));
 }
 
 }  // namespace

@@ -273,6 +273,36 @@ TEST_F(Api, ObjectsPlaceTiltSpinScaleAndHide) {
     EXPECT_TRUE(o.enabled);
 }
 
+// What the orbits and labels are drawn from: an object's orbit centre,
+// which must be another object, and its label, cut at 64 bytes on a whole
+// character; the renderer only learns that a label changed when one did.
+TEST_F(Api, ObjectsKeepTheirOrbitCentreAndLabel) {
+    LoadSmall();
+    const std::int32_t tellus = Obj("tellus"), sun = Obj("Sun");
+    const state3d::Object& o = *World().FindObject(tellus);
+    STATE_object_set_orbit_centre(tellus, sun);
+    EXPECT_EQ(o.orbitCentre, sun);
+    STATE_object_set_orbit_centre(tellus, 9999);
+    EXPECT_EQ(o.orbitCentre, sun) << "an unknown centre changes nothing";
+    STATE_object_set_orbit_centre(tellus, tellus);
+    EXPECT_EQ(o.orbitCentre, 0) << "circling itself is no orbit";
+
+    const std::uint64_t before = World().LabelsChanged();
+    STATE_object_set_label(tellus, "Jorden");
+    STATE_object_set_label(tellus, "Jorden");
+    STATE_object_set_label(tellus, nullptr);
+    EXPECT_EQ(o.label, "Jorden");
+    EXPECT_EQ(World().LabelsChanged(), before + 1);
+    const std::string long_name = std::string(63, 'a') + "å" + "bbb";  // å's two bytes straddle the limit
+    STATE_object_set_label(tellus, long_name.c_str());
+    EXPECT_EQ(o.label, std::string(63, 'a'));
+    STATE_object_set_label(tellus, "");
+    EXPECT_TRUE(o.label.empty());
+    STATE_engine_show_orbits(1);
+    STATE_engine_show_labels(1);
+    EXPECT_TRUE(renderer.orbits && renderer.labels);
+}
+
 TEST_F(Api, CameraPlacesTurnsZoomsAndBanks) {
     LoadSmall();
     const std::int32_t cam = Cam();

@@ -19,29 +19,53 @@ static void Expect(int ok, const char *what) {
 /* Every operation, by its C name: the library must export each unmangled. */
 typedef void (*Operation)(void);
 static const Operation kOperations[] = {
-    (Operation)STATE_engine_load_world,        (Operation)STATE_engine_is_engine_empty,
-    (Operation)STATE_engine_render,            (Operation)STATE_engine_set_resolution,
-    (Operation)STATE_engine_set_picture_quality, (Operation)STATE_engine_set_atmospheric_effect_intensity,
-    (Operation)STATE_3D_card_check_hardware_support, (Operation)STATE_3D_card_use,
-    (Operation)STATE_camera_get_using_name,    (Operation)STATE_camera_set_location,
-    (Operation)STATE_camera_point_at,          (Operation)STATE_camera_get_location,
-    (Operation)STATE_camera_rotate_y,          (Operation)STATE_camera_set_zoom,
-    (Operation)STATE_camera_set_bank,          (Operation)STATE_camera_set_chase_type,
-    (Operation)STATE_camera_set_chase_softness, (Operation)STATE_camera_set_elasticity,
-    (Operation)STATE_camera_set_track,         (Operation)STATE_camera_set_track_offset,
-    (Operation)STATE_camera_set_speed,         (Operation)STATE_track_create,
-    (Operation)STATE_track_delete_all,         (Operation)STATE_object_get_object_using_name,
-    (Operation)STATE_object_set_location,      (Operation)STATE_object_rotate_y,
-    (Operation)STATE_object_set_physics_rotation, (Operation)STATE_object_set_scale,
-    (Operation)STATE_object_enable,            (Operation)STATE_object_disable,
-    (Operation)STATE_object_remove_light,      (Operation)STATE_light_get_using_name,
-    (Operation)STATE_light_disable,            (Operation)STATE_light_set_entity_to_light,
+    (Operation)STATE_engine_load_world,
+    (Operation)STATE_engine_is_engine_empty,
+    (Operation)STATE_engine_render,
+    (Operation)STATE_engine_set_resolution,
+    (Operation)STATE_engine_set_picture_quality,
+    (Operation)STATE_engine_set_atmospheric_effect_intensity,
+    (Operation)STATE_3D_card_check_hardware_support,
+    (Operation)STATE_3D_card_use,
+    (Operation)STATE_camera_get_using_name,
+    (Operation)STATE_camera_set_location,
+    (Operation)STATE_camera_point_at,
+    (Operation)STATE_camera_get_location,
+    (Operation)STATE_camera_rotate_y,
+    (Operation)STATE_camera_set_zoom,
+    (Operation)STATE_camera_set_bank,
+    (Operation)STATE_camera_set_chase_type,
+    (Operation)STATE_camera_set_chase_softness,
+    (Operation)STATE_camera_set_elasticity,
+    (Operation)STATE_camera_set_track,
+    (Operation)STATE_camera_set_track_offset,
+    (Operation)STATE_camera_set_speed,
+    (Operation)STATE_track_create,
+    (Operation)STATE_track_delete_all,
+    (Operation)STATE_object_get_object_using_name,
+    (Operation)STATE_object_set_location,
+    (Operation)STATE_object_rotate_y,
+    (Operation)STATE_object_set_physics_rotation,
+    (Operation)STATE_object_set_scale,
+    (Operation)STATE_object_enable,
+    (Operation)STATE_object_disable,
+    (Operation)STATE_object_remove_light,
+    (Operation)STATE_light_get_using_name,
+    (Operation)STATE_light_disable,
+    (Operation)STATE_light_set_entity_to_light,
+    (Operation)STATE_engine_show_orbits,
+    (Operation)STATE_engine_show_labels,
+    (Operation)STATE_engine_save_picture,
+    (Operation)STATE_engine_get_picture_result,
+    (Operation)STATE_object_set_orbit_centre,
+    (Operation)STATE_object_set_label,
 };
 static const Operation kDiagnostics[] = {
-    (Operation)STATE3D_testing_set_headless,   (Operation)STATE3D_stats_line,
-    (Operation)STATE3D_readback_last_frame,    (Operation)STATE3D_readback_presented_times,
-    (Operation)STATE3D_readback_dropped_frames, (Operation)STATE3D_readback_renderer_name,
+    (Operation)STATE3D_testing_set_headless,     (Operation)STATE3D_stats_line,
+    (Operation)STATE3D_readback_last_frame,      (Operation)STATE3D_readback_presented_times,
+    (Operation)STATE3D_readback_dropped_frames,  (Operation)STATE3D_readback_renderer_name,
     (Operation)STATE3D_readback_world_triangles, (Operation)STATE3D_readback_texture_levels,
+    (Operation)STATE3D_readback_labels,
 };
 
 int main(void) {
@@ -51,7 +75,7 @@ int main(void) {
     size_t i;
 
     for (i = 0; i < sizeof kOperations / sizeof kOperations[0]; ++i) Expect(kOperations[i] != NULL, "exported");
-    Expect(sizeof kOperations / sizeof kOperations[0] == 34, "the 34 operations");
+    Expect(sizeof kOperations / sizeof kOperations[0] == 40, "the 40 operations");
     for (i = 0; i < sizeof kDiagnostics / sizeof kDiagnostics[0]; ++i) Expect(kDiagnostics[i] != NULL, "exported");
 
     Expect(STATE_engine_is_engine_empty() == 1, "no world yet");
@@ -69,6 +93,14 @@ int main(void) {
     STATE_camera_set_speed(0, place);
     Expect(STATE_track_create("New_track", 0, place, 1) == 0, "no track without a world");
     STATE_track_delete_all();
+    Expect(STATE_engine_save_picture("picture.png") == 0, "no picture without a world");
+    {
+        char file[8] = "x";
+        Expect(STATE_engine_get_picture_result(1, file, sizeof file) == STATE_PICTURE_UNKNOWN && file[0] == '\0',
+               "no picture of that number, and no name for it");
+    }
+    STATE_object_set_orbit_centre(0, 0);
+    STATE_object_set_label(0, "Solen");
 
     /* Headless, the card answers without OpenGL: no hardware, success. */
     STATE3D_testing_set_headless(1);
@@ -76,6 +108,6 @@ int main(void) {
     Expect(STATE_3D_card_use(1) == 0, "headless: the card's extras switch without OpenGL");
     Expect(STATE3D_stats_line() != NULL && STATE3D_stats_line()[0] != '\0', "a statistics line");
 
-    if (failures == 0) printf("the engine's interface and diagnostics are C: %d and %d operations reached\n", 34, 8);
+    if (failures == 0) printf("the engine's interface and diagnostics are C: %d and %d operations reached\n", 40, 9);
     return failures == 0 ? 0 : 1;
 }

@@ -22,6 +22,16 @@ public:
     void SetResolution(int w, int h) override { width = w, height = h; }
     void SetPictureQuality(int p) override { pixels = p; }
     void SetHaze(double h) override { haze = h; }
+    void ShowOrbits(bool on) override { orbits = on; }
+    void ShowLabels(bool on) override { labels = on; }
+    std::int32_t SavePicture(const std::string& file) override {
+        pictureFile = file;
+        return pictureNumber;
+    }
+    std::int32_t PictureResult(std::int32_t, std::string& file) override {
+        file = pictureFile;
+        return pictureResult;
+    }
     void Prepare(const Scene& scene, const std::string& folder, std::string& log) override;
     void Release() override { ++releases; }
     RenderOutcome Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) override;
@@ -31,6 +41,8 @@ public:
     int useCardResult = 0;
     RenderOutcome renderResult = RenderOutcome::Drawn;
     std::string prepareLog;  // appended to the engine's log by Prepare
+    std::int32_t pictureNumber = 1;
+    std::int32_t pictureResult = 0;
 
     // What was asked.
     int prepares = 0, releases = 0, renders = 0;
@@ -41,6 +53,8 @@ public:
     bool cardOn = false;
     int width = 0, height = 0, pixels = 0;
     double haze = 0;
+    bool orbits = false, labels = false;
+    std::string pictureFile;
 };
 
 }  // namespace state3d

@@ -13,7 +13,7 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 skip() { echo "[  SKIPPED ] $*"; exit 0; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file readelf ldd desktop-file-validate appstreamcli apt-get; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file readelf ldd desktop-file-validate appstreamcli apt-get lintian; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup --test installs it)"
 done
 program="$build/Kretsora/kretsora3d"
@@ -72,10 +72,52 @@ for size in 16 22 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/kretsora3d.png"
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "no ${size}x${size} icon: $(file "$icon")"
 done
-grep -q "stellarium-data" "$usr/share/doc/kretsora3d/copyright" || fail "the copyright file does not name the maps' source"
 if grep -rlF "$build" "$root" >"$out/build-paths.txt"; then
   fail "files name the build folder: $(tr '\n' ' ' <"$out/build-paths.txt")"
 fi
+
+echo "== lintian"
+# Debian's own checks of a package, warnings included. (As root it says
+# so on stderr; that is no finding.)
+lintian --tag-display-limit 0 --fail-on warning,error "$deb" >"$out/lintian.log" 2>&1 ||
+  { cat "$out/lintian.log"; fail "lintian finds fault with the package"; }
+
+echo "== the copyright file"
+copyright="$usr/share/doc/kretsora3d/copyright"
+# Its Files: patterns, one a line (a field's continuation lines included).
+patterns="$(awk '/^Files:/ { files = 1; sub(/^Files:/, "") } /^[^ ]/ && !/^Files:/ { files = 0 }
+                 files { for (i = 1; i <= NF; ++i) print $i }' "$copyright")"
+# Every shipped map, star file and icon has an entry of its own (the
+# catch-all "*" is the program's own code and does not count) ...
+while IFS= read -r file; do
+  named=0
+  while IFS= read -r pattern; do
+    # shellcheck disable=SC2053  # the pattern is a glob, as the format's are
+    [ "$pattern" != "*" ] && [[ "$file" == $pattern ]] && { named=1; break; }
+  done <<<"$patterns"
+  [ $named -eq 1 ] || fail "the copyright file has no entry for $file"
+done < <(cd "$root" && find usr/share/kretsora3d/Bitmaps usr/share/icons -type f | sort)
+# ... and no entry names a file the package does not have.
+while IFS= read -r pattern; do
+  [ "$pattern" = "*" ] && continue
+  # shellcheck disable=SC2086  # expanded as a glob on purpose
+  matches=$(cd "$root" && compgen -G "$pattern" | wc -l)
+  [ "$matches" -gt 0 ] || fail "the copyright file names $pattern, which the package lacks"
+done <<<"$patterns"
+# The pictures built into the program, by their resource paths, are the ones it carries.
+built_in="$(sed -n 's|.*<file>\(.*\)</file>.*|:/pictures/\1|p' "$build/pictures/pictures.qrc" | sort)"
+listed="$(grep -o ':/pictures/[A-Za-z0-9_.-]*' "$copyright" | sort)"
+[ -n "$built_in" ] || fail "no list of the program's pictures in $build/pictures/pictures.qrc"
+[ "$built_in" = "$listed" ] ||
+  fail "the copyright file's built-in pictures differ from the program's: $(diff <(echo "$built_in") <(echo "$listed") | grep '^[<>]' | tr '\n' ' ')"
+# Each licence a file is under has its text: a paragraph of its own, its
+# name followed by indented lines.
+for licence in $(sed -n 's/^License: *\([^ ]*\)$/\1/p' "$copyright" | sort -u); do
+  awk -v l="$licence" '$0 == "License: " l { getline; if ($0 ~ /^ /) found = 1 } END { exit !found }' "$copyright" ||
+    fail "the copyright file has no text for the licence $licence"
+done
+grep -qx "  <project_license>GPL-3.0-or-later</project_license>" "$usr"/share/metainfo/*.metainfo.xml ||
+  fail "the software-centre entry does not name the licence"
 
 echo "== the version"
 # The package's version is the project's; the manual page and the
@@ -162,6 +204,25 @@ launch "$home" "$out/xdg" || fail "the launcher failed with XDG_DATA_HOME"
 launch "$home" "relative/data" || fail "the launcher failed with a relative XDG_DATA_HOME"
 [ "$(head -1 "$out/where")" = "$(readlink -f "$user")" ] || fail "a relative XDG_DATA_HOME was followed"
 [ ! -e "$out/elsewhere/relative" ] || fail "a relative XDG_DATA_HOME made a folder"
+
+echo "== the launcher's options"
+# --help and --version are answered by the launcher itself: without a
+# display, without making the user's folder, without starting the program.
+# The installed launcher first, with its real program behind it (which
+# without a display would abort), then the one before the stand-in.
+for launcher in "$usr/bin/kretsora3d" "$fake/bin/kretsora3d"; do
+  for option in --version --help -h; do
+    rm -rf "$out/where" "$out/home-options" && mkdir -p "$out/home-options"
+    answer="$(cd "$out/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$out/home-options" \
+      WHERE="$out/where" "$launcher" "$option" 2>&1)" || fail "$launcher $option failed: $answer"
+    case "$option" in
+      --version) [ "$answer" = "kretsora3d (Kretsora i 3D) $version" ] || fail "$launcher --version says '$answer'" ;;
+      *) grep -q "^Usage: kretsora3d \[--help | --version\]" <<<"$answer" || fail "$launcher $option says '$answer'" ;;
+    esac
+    [ ! -e "$out/where" ] || fail "$launcher $option started the program"
+    [ -z "$(ls -A "$out/home-options")" ] || fail "$launcher $option made files in the home folder"
+  done
+done
 
 [ $status -eq 0 ] && echo "all package checks passed"
 exit $status

@@ -3,9 +3,6 @@
 // bodies have moved along their circles while the camera flies to them.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 
@@ -14,6 +11,8 @@
 #include "model/body_table.h"
 #include "state3d/diagnostics.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
+#include "tests/support/settings_file.h"
 
 namespace {
 
@@ -21,17 +20,9 @@ class LiveTest : public ::testing::TestWithParam<const char*> {
 protected:
     // A working folder with the built worlds and the given world line.
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
-        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
-            ASSERT_TRUE(QFile::link(run + "/" + name, dir_.filePath(name))) << name;
-        QDir::setCurrent(dir_.path());
-        QFile ini("Kretsi.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n") + GetParam() +
-                  "\r\n20\r\n0\r\n");
-        ini.close();
+        ASSERT_TRUE(folder_.IsValid());
+        ASSERT_TRUE(folder_.LinkWorlds(KRETSORA_RUN_DIR));
+        ASSERT_TRUE(folder_.WriteSettings(SettingsFile({{settings::kWorldLine, GetParam()}})));
         STATE3D_testing_set_headless(1);
         form_ = std::make_unique<TKretsoraForm>(&platform_);
         form_->FormPaint(form_.get());
@@ -41,15 +32,11 @@ protected:
     void TearDown() override {
         form_.reset();
         STATE3D_testing_set_headless(0);
-        QDir::setCurrent(previous_);
     }
 
+    RunFolder folder_;
     RecordingPlatform platform_;
     std::unique_ptr<TKretsoraForm> form_;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 TEST_P(LiveTest, BodiesMoveAlongTheirCirclesAndTheCameraFollows) {

@@ -3,6 +3,8 @@
 // saved settings meet them.
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "model/body_table.h"
 #include "tests/model/model_fixture.h"
@@ -188,6 +190,50 @@ TEST_F(SceneStartTest, MissingBodyIsStoredUncheckedAndTheStartGoesOn) {
     EXPECT_EQ(PlanetHandles[9], 0);
     EXPECT_EQ(PlanetHandles[10], rec::HandleOf("bigsun"));
     EXPECT_TRUE(SceneStarted);
+}
+
+// The engine learns once, after the handles are taken, what it needs to
+// draw the orbits and the labels when asked: each body's orbit centre (the
+// Sun for the planets and Pluto, its planet for each moon) and its Swedish
+// name; the Sun circles nothing.
+TEST_F(SceneStartTest, HandsTheEngineEachBodysOrbitCentreAndNameOnce) {
+    Start();
+    const std::pair<const char*, const char*> orbits[] = {
+        {"mercury", "bigsun"},    {"venus", "bigsun"},     {"tellus", "bigsun"},  {"mars", "bigsun"},
+        {"moon", "tellus"},       {"jupiter", "bigsun"},   {"saturn", "bigsun"},  {"uranus", "bigsun"},
+        {"neptune", "bigsun"},    {"pluto", "bigsun"},     {"iomoon", "jupiter"}, {"europa", "jupiter"},
+        {"ganymedes", "jupiter"}, {"callisto", "jupiter"}, {"rhea", "saturn"},    {"titan", "saturn"},
+        {"japetus", "saturn"},    {"triton", "neptune"},   {"charon", "pluto"}};
+    std::vector<std::string> centres;
+    for (const auto& [body, centre] : orbits)
+        centres.push_back("STATE_object_set_orbit_centre(" + std::to_string(rec::HandleOf(body)) + "," +
+                          std::to_string(rec::HandleOf(centre)) + ")");
+    std::vector<std::string> logged = rec::Log("STATE_object_set_orbit_centre");
+    std::sort(logged.begin(), logged.end());
+    std::sort(centres.begin(), centres.end());
+    EXPECT_EQ(logged, centres);
+
+    const std::pair<const char*, const char*> names[] = {
+        {"bigsun", "Solen"},  {"mercury", "Merkurius"},   {"venus", "Venus"},       {"tellus", "Jorden"},
+        {"mars", "Mars"},     {"moon", "Månen"},          {"jupiter", "Jupiter"},   {"saturn", "Saturnus"},
+        {"uranus", "Uranus"}, {"neptune", "Neptunus"},    {"pluto", "Pluto"},       {"iomoon", "Io"},
+        {"europa", "Europa"}, {"ganymedes", "Ganymedes"}, {"callisto", "Callisto"}, {"rhea", "Rhea"},
+        {"titan", "Titan"},   {"japetus", "Japetus"},     {"triton", "Triton"},     {"charon", "Charon"}};
+    std::vector<std::string> labels;
+    for (const auto& [body, name] : names)
+        labels.push_back("STATE_object_set_label(" + std::to_string(rec::HandleOf(body)) + ",\"" + name + "\")");
+    logged = rec::Log("STATE_object_set_label");
+    std::sort(logged.begin(), logged.end());
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(logged, labels);
+
+    const auto& calls = rec::Calls();
+    const auto firstHanded = std::find_if(calls.begin(), calls.end(), [](const rec::Call& c) {
+        return c.name == "STATE_object_set_label" || c.name == "STATE_object_set_orbit_centre";
+    });
+    EXPECT_GT(firstHanded - calls.begin(), IndexOf("get_object_using_name charon")) << "the handles come first";
+    EXPECT_TRUE(rec::Log("STATE_engine_show_orbits").empty() && rec::Log("STATE_engine_show_labels").empty())
+        << "orbits and labels stay off at the start";
 }
 
 }  // namespace

@@ -6,41 +6,34 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/kretsora3dUnit.h"
 #include "engine/state_engine.h"
 #include "tests/support/gl_counts.h"
-#include "tests/support/recording_platform.h"
-#include "toolkit/radio_group.h"
 #include "tests/support/gl_test_main.h"
+#include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
+#include "tests/support/settings_file.h"
+#include "toolkit/radio_group.h"
 
 namespace {
 
-// Jupiter as target, the detailed world, only the target's objects shown.
-constexpr const char* kJupiterSettings = "7\r\n1\r\n0\r\n1\r\n1\r\n1\r\n0\r\n1005\r\n75\r\n90\r\n0\r\n20\r\n0\r\n";
+// Jupiter as target (line 0), hardware 3D off (line 1), the detailed world,
+// only the target's objects shown.
+const QByteArray kJupiterSettings = SettingsFile({{0, "7"}, {1, "1"}, {settings::kWorldLine, "0"}});
 
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        const QString run = QStringLiteral(KRETSORA_RUN_DIR);
-        for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
-            ASSERT_TRUE(QFile::link(run + "/" + name, dir_.filePath(name))) << name;
-        QDir::setCurrent(dir_.path());
-        QFile ini("Kretsi.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(kJupiterSettings);
-        ini.close();
+        ASSERT_TRUE(folder_.IsValid());
+        ASSERT_TRUE(folder_.LinkWorlds(KRETSORA_RUN_DIR));
+        ASSERT_TRUE(folder_.WriteSettings(kJupiterSettings));
 
         // Fixed start angles, so the view and its light are the same every run.
         SetRandomSource([](int n) { return n / 3; });
@@ -57,7 +50,6 @@ protected:
     void TearDown() override {
         form_.reset();
         SetRandomSource({});
-        if (!previous_.isEmpty()) QDir::setCurrent(previous_);
     }
 
     void Ticks(int n) {
@@ -93,12 +85,9 @@ protected:
         return shot.toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    RunFolder folder_;
     RecordingPlatform platform_;
     std::unique_ptr<TKretsoraForm> form_;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 struct Brightness {

@@ -4,7 +4,6 @@
 // values). The program is driven like a user, with mouse clicks and the
 // Return key (tests/support/live_program.h); where the controls lie is read
 // from a window built here with the same design.
-#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QThread>
@@ -31,10 +30,10 @@ protected:
             GTEST_SKIP() << "the program or its worlds are not built";
         const QString why = display_.Start();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(live::LinkWorlds(kRunDir, QDir::currentPath()));
+        ASSERT_TRUE(runFolder.LinkWorlds(kRunDir));
         // Where the controls are: a window of the same design.
         live::LayOutAsOnScreen(&MakeForm());
-        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, QDir::currentPath());
+        program_ = std::make_unique<live::LiveProgram>(display_, kProgram, runFolder.Path());
     }
     void TearDown() override {
         program_.reset();  // ends the first program and the one it started

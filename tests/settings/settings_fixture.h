@@ -14,6 +14,7 @@
 #include "model/body_table.h"
 #include "settings/settings_lines.h"
 #include "tests/support/form_fixture.h"
+#include "tests/support/settings_file.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
 
@@ -34,17 +35,6 @@ using Values = std::array<int, settings::kLineCount>;
 
 // The controls as the window's design leaves them.
 inline constexpr Values kDesignValues = {0, 1, 0, 1, 1, 1, 0, 1000, 75, 90, 1, 20, 1};
-
-// The lines joined, each followed by the given line end.
-inline QByteArray FileOf(const std::vector<std::string>& lines, const char* end = "\r\n") {
-    QByteArray bytes;
-    for (const std::string& line : lines) bytes += QByteArray::fromStdString(line) + end;
-    return bytes;
-}
-
-inline std::vector<std::string> DefaultLines() {
-    return {settings::kDefaultLines.begin(), settings::kDefaultLines.end()};
-}
 
 class SettingsTest : public FormTest {
 protected:

@@ -17,18 +17,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 #include "tests/support/gl_counts.h"
 #include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/run_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class End { AfterItsEventLoop, WithoutAnEventLoop };
 
@@ -38,20 +35,11 @@ void PrintTo(End end, std::ostream* out) { *out << NameOf(end); }
 class GlExitTest : public ::testing::TestWithParam<End> {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        char pattern[] = "/tmp/state3d-exit-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);  // where error.log would go
-        fs::create_symlink(fs::path(KRETSORA_RUN_DIR) / world::kBitmapsFolder, world::kBitmapsFolder);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_TRUE(folder_.IsValid());
+        ASSERT_TRUE(folder_.LinkTextures(KRETSORA_RUN_DIR));
     }
 
-    fs::path previous_, dir_;
+    RunFolder folder_;  // where error.log would go
 };
 
 TEST_P(GlExitTest, EveryGlObjectGoesWithTheApplication) {

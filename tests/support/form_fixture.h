@@ -1,5 +1,5 @@
-// A fixture for tests of the main window: a fresh temporary working
-// directory (so "Kretsi.ini" is the test's own), a reset recording engine and
+// A fixture for tests of the main window: a fresh working folder of its own
+// (RunFolder: "Kretsi.ini" is the test's own), a reset recording engine and
 // a recording platform. The form is made by MakeForm once the test has put
 // its settings file in place, since the window reads it at creation.
 #pragma once
@@ -8,22 +8,18 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
 #include "app/kretsora3dUnit.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/run_folder.h"
 
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        ASSERT_TRUE(runFolder.IsValid());
         rec::Reset();
         ResetUnitState();
         SetRandomSource({});
@@ -31,19 +27,11 @@ protected:
     void TearDown() override {
         form.reset();
         SetRandomSource({});
-        QDir::setCurrent(previous_);
     }
 
-    // Writes "Kretsi.ini" in the working directory with exactly these bytes.
-    void WriteSettings(const QByteArray& bytes) {
-        QFile f("Kretsi.ini");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray ReadSettings() {
-        QFile f("Kretsi.ini");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    // Writes "Kretsi.ini" in the working folder with exactly these bytes.
+    void WriteSettings(const QByteArray& bytes) { ASSERT_TRUE(runFolder.WriteSettings(bytes)); }
+    QByteArray ReadSettings() { return runFolder.ReadSettings(); }
 
     TKretsoraForm& MakeForm() {
         form = std::make_unique<TKretsoraForm>(&platform);
@@ -85,10 +73,7 @@ protected:
         return *form;
     }
 
+    RunFolder runFolder;  // the working directory while the test runs
     RecordingPlatform platform;
     std::unique_ptr<TKretsoraForm> form;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };

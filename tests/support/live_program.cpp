@@ -261,12 +261,6 @@ qint64 LiveProgram::WaitForScene(int ms, qint64 notPid) {
 
 // ---- files ----
 
-bool LinkWorlds(const QString& runDir, const QString& workDir) {
-    for (const char* name : {"3DKretsora.wld", "3DKretsorasmall.wld", "Bitmaps"})
-        if (!QFile::link(runDir + "/" + name, workDir + "/" + name)) return false;
-    return true;
-}
-
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

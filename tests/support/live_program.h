@@ -12,8 +12,9 @@
 // busy one cannot hang), clicks and presses keys through XTEST (xdotool),
 // and finds and answers the program's boxes as a person does: the box
 // focused, then Return. LiveProgram starts kretsora3d in a working
-// directory and waits for its scene. Every wait polls its condition up to a
-// generous time-out, so a slow, loaded machine makes a test slower, not red.
+// directory (a RunFolder, tests/support/run_folder.h) and waits for its
+// scene. Every wait polls its condition up to a generous time-out, so a
+// slow, loaded machine makes a test slower, not red.
 #pragma once
 
 #include <QByteArray>
@@ -138,10 +139,6 @@ void LayOutAsOnScreen(QWidget* design);
 QPoint OnScreen(const QWidget* root, const QWidget* w, QPoint at = {-1, -1});
 QPoint RadioMark(const QWidget* root, const QWidget* item);
 std::optional<QPoint> GroovePoint(const QWidget* root, const QSlider* bar, double along);
-
-// A fresh working directory's contents for the program: links to the worlds
-// and the texture folder of the run folder.
-bool LinkWorlds(const QString& runDir, const QString& workDir);
 
 QByteArray ReadFile(const QString& path);
 

@@ -15,6 +15,7 @@ struct State {
     Answers answers;
     std::vector<Call> calls;
     std::int32_t nextTrack = kFirstTrack;
+    std::string lastPicture;  // the file of the latest save
 };
 
 State& S() {
@@ -159,6 +160,21 @@ STATE_API std::int32_t STATE_engine_set_picture_quality(std::int32_t pixels) {
     return 0;
 }
 STATE_API void STATE_engine_set_atmospheric_effect_intensity(double v) { Record(__func__, {v}); }
+STATE_API void STATE_engine_show_orbits(std::int32_t on) { Record(__func__, {on}); }
+STATE_API void STATE_engine_show_labels(std::int32_t on) { Record(__func__, {on}); }
+STATE_API std::int32_t STATE_engine_save_picture(const char* file) {
+    Record(__func__, {file});
+    rec::S().lastPicture = file ? file : "";
+    const std::int32_t number = rec::Config().pictureNumber;
+    if (number > 0) ++rec::Config().pictureNumber;
+    return number;
+}
+STATE_API std::int32_t STATE_engine_get_picture_result(std::int32_t picture, char* file, std::int32_t capacity) {
+    Record(__func__, {picture});
+    const std::string& path = rec::Config().pictureFile.empty() ? rec::S().lastPicture : rec::Config().pictureFile;
+    if (file && capacity > 0) std::snprintf(file, static_cast<size_t>(capacity), "%s", path.c_str());
+    return rec::Config().pictureResult;
+}
 STATE_API std::int32_t STATE_3D_card_check_hardware_support() {
     Record(__func__, {});
     return rec::Config().hardware;
@@ -218,6 +234,8 @@ STATE_API void STATE_object_set_scale(std::int32_t obj, double scale[3]) { Recor
 STATE_API void STATE_object_enable(std::int32_t obj) { Record(__func__, {obj}); }
 STATE_API void STATE_object_disable(std::int32_t obj) { Record(__func__, {obj}); }
 STATE_API void STATE_object_remove_light(std::int32_t obj) { Record(__func__, {obj}); }
+STATE_API void STATE_object_set_orbit_centre(std::int32_t obj, std::int32_t centre) { Record(__func__, {obj, centre}); }
+STATE_API void STATE_object_set_label(std::int32_t obj, const char* utf8) { Record(__func__, {obj, utf8}); }
 STATE_API std::int32_t STATE_light_get_using_name(const char* name) {
     Record(__func__, {name});
     return LightHandle(name);

@@ -43,6 +43,9 @@ struct Answers {
     std::set<std::string> missing;           // lower-case names the world lacks
     bool worldLoaded = false;  // is_engine_empty answers !worldLoaded; a successful load sets it
     std::function<void(const Call&)> onCall;  // runs after each call is logged; may throw
+    std::int32_t pictureNumber = 1;           // STATE_engine_save_picture answers it (then one more each time)
+    std::int32_t pictureResult = 0;           // STATE_engine_get_picture_result answers it ...
+    std::string pictureFile;                  // ... with this path; empty: the file the save was given
 };
 
 void Reset();  // empty log, default answers, no world
