@@ -87,10 +87,9 @@ struct KeyRule {
     Arity arity;
 };
 
-const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments", Arity::One},
-                                          {"texture", Arity::Word},  {"clearance", Arity::One},
-                                          {"at", Arity::Three},      {"opacity", Arity::One},
-                                          {"emissive", Arity::Flag}};
+const std::vector<KeyRule> kSphereKeys = {{"radius", Arity::One},    {"segments", Arity::One}, {"texture", Arity::Word},
+                                          {"clearance", Arity::One}, {"at", Arity::Three},     {"opacity", Arity::One},
+                                          {"emissive", Arity::Flag}, {"relief", Arity::Word}};
 const std::vector<KeyRule> kRingKeys = {{"inner", Arity::One},   {"outer", Arity::One}, {"segments", Arity::One},
                                         {"texture", Arity::Word}, {"at", Arity::Three}, {"opacity", Arity::One}};
 const std::vector<KeyRule> kLightKeys = {{"at", Arity::Three}, {"color", Arity::Three}, {"follow", Arity::Word}};
@@ -265,6 +264,11 @@ private:
                 !Numbers(v, "clearance", &o.clearance, 0, 1000))
                 return;
             o.emissive = Has(v, "emissive");
+            if (Has(v, "relief")) {
+                Object probe;
+                if (!Texture({{"texture", v.at("relief")}}, probe)) return;
+                o.relief = probe.texture;
+            }
         } else if (words[2] == "ring") {
             o.kind = ObjectKind::Ring;
             if (!ReadKeys(words, 3, kRingKeys, v) || !Require(v, what, {"inner", "outer", "segments", "texture"}) ||

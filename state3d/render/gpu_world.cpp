@@ -278,7 +278,10 @@ MapReader::MapReader(const Scene& scene, const std::string& folder) : folder_(fo
     const auto want = [this](const std::string& file) {
         if (!file.empty() && std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
     };
-    for (const Object& object : scene.Objects()) want(object.texture);
+    for (const Object& object : scene.Objects()) {
+        want(object.texture);
+        want(object.relief);
+    }
     want(scene.TheSky().backdrop);
     if (scene.Sun().follows != 0) want(scene.Sun().texture);
     // Which maps fit the world's budget depends on those before them: their
@@ -362,7 +365,10 @@ void GpuWorld::Prepare(QOpenGLExtraFunctions& gl, const Scene& scene, MapReader&
         triangles_ += static_cast<int>(mesh.indices.size() / 3);
     }
     maps_ = reader.Finish(textureBudget_);
-    for (const Object& object : scene.Objects()) objectTextures_[object.handle] = LoadTexture(gl, object.texture, log);
+    for (const Object& object : scene.Objects()) {
+        objectTextures_[object.handle] = LoadTexture(gl, object.texture, log);
+        if (const GLuint relief = LoadRelief(gl, object.relief, log)) objectReliefs_[object.handle] = relief;
+    }
     PrepareSky(gl, scene, log);
     PrepareSun(gl, scene.Sun(), log);
     maps_.clear();  // their pixels are on the GPU now
@@ -392,6 +398,21 @@ GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file,
     return found->second ? found->second.Id() : FallbackTexture(gl);
 }
 
+// A relief map that cannot be used leaves its globe smooth.
+GLuint GpuWorld::LoadRelief(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log) {
+    if (file.empty()) return 0;
+    if (!textureFiles_.count(file)) {
+        const MapReader::Map* map = FindMap(file);
+        if (!map || map->levels.empty()) {
+            log += "relief " + file + " " + (map ? map->error : std::string("was not read")) + "; drawn smooth\n";
+            textureFiles_.emplace(file, GlTexture());
+        } else {
+            textureFiles_.emplace(file, MakeTexture(gl, map->levels));
+        }
+    }
+    return textureFiles_.at(file).Id();
+}
+
 GLuint GpuWorld::FallbackTexture(QOpenGLExtraFunctions& gl) {
     if (!fallback_) {
         QImage grey(4, 4, QImage::Format_RGBA8888);
@@ -411,6 +432,7 @@ void GpuWorld::Release() {
     backdropTexture_.Reset();
     sunCorona_.Reset();
     objectTextures_.clear();
+    objectReliefs_.clear();
     textureFiles_.clear();
     fallback_.Reset();
     triangles_ = 0;
@@ -425,6 +447,16 @@ const GpuMesh* GpuWorld::MeshOf(Handle object) const {
 GLuint GpuWorld::TextureOf(Handle object) const {
     const auto found = objectTextures_.find(object);
     return found == objectTextures_.end() ? fallback_.Id() : found->second;
+}
+
+GLuint GpuWorld::OwnMapOf(Handle object) const {
+    const GLuint map = TextureOf(object);
+    return map == fallback_.Id() ? 0 : map;
+}
+
+GLuint GpuWorld::ReliefOf(Handle object) const {
+    const auto found = objectReliefs_.find(object);
+    return found == objectReliefs_.end() ? 0 : found->second;
 }
 
 void GpuWorld::SetTextureDetail(QOpenGLExtraFunctions& gl, int skipLevels, bool anisotropic) {

@@ -69,6 +69,10 @@ public:
 
     const GpuMesh* MeshOf(Handle object) const;
     GLuint TextureOf(Handle object) const;
+    // The object's own map; 0 where the fallback stands in for it.
+    GLuint OwnMapOf(Handle object) const;
+    // The normal map of the object's relief; 0 for none.
+    GLuint ReliefOf(Handle object) const;
     const GpuMesh& Stars() const { return stars_; }
     // The Sun's square (four corners for a triangle strip) and corona
     // picture; both 0 when the world has no Sun.
@@ -92,6 +96,7 @@ public:
 
 private:
     GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log);
+    GLuint LoadRelief(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
     void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::string& log);
     void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::string& log);
@@ -99,6 +104,7 @@ private:
 
     std::map<Handle, GpuMesh> meshes_;
     std::map<Handle, GLuint> objectTextures_;  // one of textureFiles_, or the fallback
+    std::map<Handle, GLuint> objectReliefs_;   // one of textureFiles_; none where the object has none
     // Each map's texture, by file; none where the map could not be used
     // (the fallback stands in).
     std::map<std::string, GlTexture> textureFiles_;

@@ -38,6 +38,7 @@ TEST(WorldLoader, ReadsEveryStatementWithItsDefaults) {
     EXPECT_EQ(tellus.position.x, 1000);
     EXPECT_FALSE(tellus.emissive);
     EXPECT_TRUE(tellus.enabled);
+    EXPECT_TRUE(tellus.relief.empty()) << "a globe is smooth unless it names a relief map";
 
     EXPECT_DOUBLE_EQ(s.FindObject(s.ObjectNamed("TellusCloud"))->opacity, 0.3);
     const Object& ring = *s.FindObject(s.ObjectNamed("Satring"));
@@ -55,6 +56,16 @@ TEST(WorldLoader, ReadsEveryStatementWithItsDefaults) {
     EXPECT_EQ(cam.zoom, 60);
     EXPECT_EQ(s.Stars().count, 500);
     EXPECT_EQ(s.Stars().seed, 7u);
+}
+
+TEST(WorldLoader, AGlobeMayNameANormalMapOfItsRelief) {
+    const LoadOutcome out =
+        ParseWorld(kHeader +
+                       "object Moon sphere radius 1 segments 8 texture moon.png relief moon_normals.png\n"
+                       "camera camera at 0 -5 0\n",
+                   "relief.wld", "");
+    ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
+    EXPECT_EQ(out.scene.Objects().front().relief, "moon_normals.png");
 }
 
 // The Sun's look and the lights follow an object named before or after
@@ -151,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"missing value at the end", kHeader + kSphere + " opacity\n", 2, "opacity"},
         Broken{"out of range", kHeader + kSphere + " opacity 1.5\n", 2, "opacity"},
         Broken{"negative radius", kHeader + "object B sphere radius -1 segments 8 texture b.png\n", 2, "radius"},
-        Broken{"fractional segments", kHeader + "object B sphere radius 1 segments 8.5 texture b.png\n", 2,
-               "whole"},
+        Broken{"fractional segments", kHeader + "object B sphere radius 1 segments 8.5 texture b.png\n", 2, "whole"},
         Broken{"missing required key", kHeader + "object B sphere radius 1 texture b.png\n", 2, "segments"},
         Broken{"unknown kind", kHeader + "object B cube radius 1\n", 2, "cube"},
         Broken{"ring inside out", kHeader + "object R ring inner 5 outer 4 segments 8 texture r.png\n", 2, "outer"},
@@ -160,8 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"bad name", kHeader + "light a.b at 0 0 0\n", 2, "a.b"},
         Broken{"texture climbs out", kHeader + "object B sphere radius 1 segments 8 texture ../x.png\n", 2,
                "climbs out"},
-        Broken{"absolute texture", kHeader + "object B sphere radius 1 segments 8 texture /etc/x.png\n", 2,
-               "leaves"},
+        Broken{"relief climbs out", kHeader + "object B sphere radius 1 segments 8 texture x.png relief ../n.png\n", 2,
+               "climbs out"},
+        Broken{"relief on a ring", kHeader + "object R ring inner 1 outer 2 segments 8 texture x.png relief n.png\n", 2,
+               "relief"},
+        Broken{"absolute texture", kHeader + "object B sphere radius 1 segments 8 texture /etc/x.png\n", 2, "leaves"},
         Broken{"zoom out of range", kHeader + "camera c at 0 0 0 zoom 200\n", 2, "zoom"},
         Broken{"stars twice", kHeader + "stars 1 1\nstars 2 2\n", 3, "twice"},
         Broken{"stars seed too big", kHeader + "stars 10 4294967296\n", 2, "seed"},
@@ -172,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"sky twice", kHeader + "sky a.txt\nsky b.txt\n", 3, "twice"},
         Broken{"sky file climbs out", kHeader + "sky ../a.txt\n", 2, "leaves"},
         Broken{"light follows nothing", kHeader + "light L at 0 0 0 follow Nobody\n", 2, "Nobody"},
-        Broken{"binary junk", kHeader + std::string("\x7f" "ELF\0\x01", 6) + "\n", 2, "unknown keyword"},
+        Broken{"binary junk",
+               kHeader +
+                   std::string("\x7f"
+                               "ELF\0\x01",
+                               6) +
+                   "\n",
+               2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
         Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera"},
         Broken{"NUL in a texture name",
