@@ -421,8 +421,8 @@ bool FramePresenter::WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn) {
 }
 
 // A frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit xRGB,
-// rows top-down), stretched with a bilinear filter to its size, so that
-// edges and stars do not turn into blocks.
+// rows top-down), stretched to its size with edges kept sharp and smooth
+// (FrameStretch), so that limbs and stars do not turn into blocks or blurs.
 void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch) {
     stretch.Stretch(reinterpret_cast<const std::uint8_t*>(frame.pixels.rgba.data()), frame.size, image);
     if (stats::MarkFrames()) {
