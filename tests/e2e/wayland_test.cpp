@@ -7,7 +7,9 @@
 // the box is closed the scene is drawn beneath the panels. Where OpenGL
 // cannot run on the compositor (EGL without a driver for it: here EGL is
 // given no driver at all), the program says so and its windows go to
-// XWayland before any is made, where the same holds.
+// XWayland before any is made, where the same holds. Under weston, whose
+// panel makes the maximised size smaller than the screen, the window takes
+// the size the shell gives it.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,13 +37,24 @@ struct Session {
 
 void PrintTo(const Session& s, std::ostream* out) { *out << s.name; }
 
-class WaylandTest : public FormTest, public ::testing::WithParamInterface<Session> {
+// The screen shows the window of this design at `window`: the menu's light
+// buttons and the object list's white texts in their places.
+bool PanelsShown(TKretsoraForm& design, const QImage& shot, QPoint window) {
+    const auto area = [&](QWidget* w) { return QRect(w->mapTo(&design, QPoint(0, 0)) + window, w->size()); };
+    return live::LookAt(shot, area(design.Button1)).light > 0.5 &&
+           live::LookAt(shot, area(design.Button5)).light > 0.5 && live::LookAt(shot, area(design.RGobj)).white > 0.02;
+}
+
+// The real program on a compositor of the test's own, ready to start from
+// a working folder of the compositor's user, its error output kept, beside
+// a window of its design that says where its controls lie.
+class CompositorTest : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
         if (!QFile::exists(kRunDir + "/kretsora3d") || !QFile::exists(kRunDir + "/3DKretsora.wld"))
             GTEST_SKIP() << "the program or its worlds are not built";
-        const QString why = compositor_.Start(live::LiveCompositor::X11::WithXWayland);
+        const QString why = StartCompositor();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
         const QString run = compositor_.RunFolderForUser(kRunDir);
         ASSERT_FALSE(run.isEmpty()) << "the program cannot be started as the compositor's user";
@@ -50,23 +63,38 @@ protected:
         ASSERT_TRUE(errors_.isValid());
         program_ = std::make_unique<live::LiveProgram>(compositor_, run + "/kretsora3d", runFolder.Path());
         program_->SetErrorFile(errors_.filePath("errors.txt"));
-        if (GetParam().withoutEglDriver)
-            program_->SetEnvironment("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent.json");
-        // A window of the program's design, for where its controls lie.
         live::LayOutAsOnScreen(&MakeForm());
     }
+    virtual QString StartCompositor() = 0;  // empty once started, else why not
+
     QString Errors() const { return QString::fromLocal8Bit(live::ReadFile(errors_.filePath("errors.txt"))); }
     QString Failure() const {
         return QString("the program %1; it wrote: %2; the compositor wrote: %3")
             .arg(program_->State(), Errors(), compositor_.Log());
     }
-
     // Keeps a screenshot in the folder KRETSORA_SHOTS names, if set.
-    void Keep(const QImage& image, const QString& name) {
+    static void Keep(const QImage& image, const QString& name) {
         const QString folder = qEnvironmentVariable("KRETSORA_SHOTS");
         if (folder.isEmpty()) return;
         QDir().mkpath(folder);
-        image.save(QString("%1/wayland-%2-%3.png").arg(folder, QString::fromUtf8(GetParam().name), name));
+        image.save(QString("%1/%2.png").arg(folder, name));
+    }
+
+    live::LiveCompositor compositor_;
+    QTemporaryDir errors_;
+    std::unique_ptr<live::LiveProgram> program_;
+};
+
+class WaylandTest : public CompositorTest, public ::testing::WithParamInterface<Session> {
+protected:
+    void SetUp() override {
+        CompositorTest::SetUp();
+        if (program_ && GetParam().withoutEglDriver)
+            program_->SetEnvironment("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent.json");
+    }
+    QString StartCompositor() override { return compositor_.Start(live::LiveCompositor::X11::WithXWayland); }
+    void Keep(const QImage& image, const QString& name) const {
+        CompositorTest::Keep(image, QString("wayland-%1-%2").arg(QString::fromUtf8(GetParam().name), name));
     }
 
     // The start box, once the compositor shows it; empty if none came.
@@ -81,22 +109,13 @@ protected:
         return box;
     }
 
-    // The scene, drawn beneath the panels: many stars below the menu, the
-    // menu's light buttons and the object list's white texts in their
-    // places in the window.
+    // The scene, drawn beneath the panels: the panels shown, and many stars
+    // below the menu.
     bool SceneBeneathPanels(const QImage& shot, QPoint window) {
-        TKretsoraForm& f = *form;
-        const auto area = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)) + window, w->size()); };
-        const QRect panels = area(f.Panelmenu);
-        const QRect view(window.x(), panels.bottom() + 20, live::kScreenWidth - window.x(),
-                         live::kScreenHeight - panels.bottom() - 20);
-        return live::BrightSpots(shot, view) > kStars && live::LookAt(shot, area(f.Button1)).light > 0.5 &&
-               live::LookAt(shot, area(f.Button5)).light > 0.5 && live::LookAt(shot, area(f.RGobj)).white > 0.02;
+        const int top = form->Panelmenu->geometry().bottom() + window.y() + 20;
+        const QRect view(window.x(), top, live::kScreenWidth - window.x(), live::kScreenHeight - top);
+        return PanelsShown(*form, shot, window) && live::BrightSpots(shot, view) > kStars;
     }
-
-    live::LiveCompositor compositor_;
-    QTemporaryDir errors_;
-    std::unique_ptr<live::LiveProgram> program_;
 };
 
 TEST_P(WaylandTest, TheScenesWindowFillsTheScreenWithThePanelsOverTheScene) {
@@ -139,5 +158,28 @@ INSTANTIATE_TEST_SUITE_P(Sessions, WaylandTest,
                                            Session{"XWaylandWithoutOpenGlOnWayland", "xwayland",
                                                    "the windows go to X11 (XWayland", true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// weston's desktop shell keeps its panel on the screen, so that a maximised
+// window is smaller than the screen, and it ends a program whose window
+// takes another size than the maximised one with a protocol error. The
+// program's window comes on the screen at the size the shell gives it, and
+// the program goes on (its start box open: weston has no command to close
+// it).
+class WestonTest : public CompositorTest {
+protected:
+    QString StartCompositor() override { return compositor_.StartWeston(); }
+};
+
+TEST_F(WestonTest, TheMaximisedWindowTakesTheSizeTheShellGivesIt) {
+    ASSERT_TRUE(program_->Start());
+    QImage shot;
+    // The panel lies at the foot of the screen: the window at the top left.
+    live::WaitUntil([&] { return PanelsShown(*form, shot = compositor_.Screenshot(), {}) || !program_->Running(); },
+                    kStartMs, 250);
+    Keep(shot, "weston-maximised");
+    EXPECT_TRUE(PanelsShown(*form, shot, {})) << "the window is not shown; " << Failure().toStdString();
+    EXPECT_TRUE(program_->Running()) << Failure().toStdString();
+    EXPECT_FALSE(Errors().contains(QStringLiteral("Protocol error"))) << Errors().toStdString();
+}
 
 }  // namespace

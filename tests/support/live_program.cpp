@@ -201,59 +201,74 @@ QRect RectOf(const QJsonValue& value) {
 
 LiveCompositor::~LiveCompositor() { EndProcess(compositor_); }
 
-QString LiveCompositor::Start(X11 x11) {
-    for (const char* tool : {"sway", "swaymsg", "grim", "setpriv"})
+QString LiveCompositor::Launch(const QString& name, const QStringList& command, const QByteArray& config,
+                               const QProcessEnvironment& extra, const std::function<bool()>& ready) {
+    for (const QString& tool : {command.first(), QStringLiteral("setpriv")})
         if (QStandardPaths::findExecutable(tool).isEmpty()) return QString("%1 is missing").arg(tool);
-    if (x11 == X11::WithXWayland && QStandardPaths::findExecutable("Xwayland").isEmpty()) return "Xwayland is missing";
     if (!runtime_.isValid()) return "no runtime folder";
     asNobody_ = geteuid() == 0;
-    // A screen of the tests' size, and nothing else of a desktop's set-up.
-    const QString config = runtime_.filePath("sway.conf");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QString("output HEADLESS-1 resolution %1x%2 position 0 0\nxwayland %3\n")
-                       .arg(kScreenWidth)
-                       .arg(kScreenHeight)
-                       .arg(x11 == X11::WithXWayland ? "enable" : "disable")
-                       .toUtf8()) < 0)
-        return "no configuration written";
+    QFile file(runtime_.filePath(name + ".conf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size()) return "no configuration written";
     file.close();
     if (!GiveToUser(runtime_.path())) return "the runtime folder cannot be given to the user nobody";
-    QProcessEnvironment environment;
+    QProcessEnvironment environment = extra;
     environment.insert("HOME", runtime_.path());
     environment.insert("XDG_RUNTIME_DIR", runtime_.path());
     environment.insert("PATH", qEnvironmentVariable("PATH"));
-    environment.insert("WLR_BACKENDS", "headless");
-    environment.insert("WLR_RENDERER", "pixman");
-    environment.insert("WLR_LIBINPUT_NO_DEVICES", "1");
     compositor_.setProcessEnvironment(environment);
     compositor_.setProcessChannelMode(QProcess::MergedChannels);
-    compositor_.setStandardOutputFile(runtime_.filePath("sway.log"));
-    const QStringList command = Command("sway") + QStringList{"-c", config};
-    compositor_.start(command.first(), command.mid(1));
-    if (!compositor_.waitForStarted()) return "sway did not start";
+    compositor_.setStandardOutputFile(runtime_.filePath(name + ".log"));
+    const QStringList asUser = Command(command.first()) + command.mid(1);
+    compositor_.start(asUser.first(), asUser.mid(1));
+    if (!compositor_.waitForStarted()) return name + " did not start";
+    WaitUntil([&] { return Ended(compositor_) || ready(); }, 30000, 100);
+    if (Ended(compositor_) || !ready()) return name + " did not start: " + Log();
+    return {};
+}
+
+QString LiveCompositor::Start(X11 x11) {
+    if (QStandardPaths::findExecutable("swaymsg").isEmpty() || QStandardPaths::findExecutable("grim").isEmpty())
+        return "swaymsg or grim is missing";
+    if (x11 == X11::WithXWayland && QStandardPaths::findExecutable("Xwayland").isEmpty()) return "Xwayland is missing";
+    // A screen of the tests' size, and nothing else of a desktop's set-up.
+    const QByteArray config = QString("output HEADLESS-1 resolution %1x%2 position 0 0\nxwayland %3\n")
+                                  .arg(kScreenWidth)
+                                  .arg(kScreenHeight)
+                                  .arg(x11 == X11::WithXWayland ? "enable" : "disable")
+                                  .toUtf8();
+    QProcessEnvironment headless;
+    headless.insert("WLR_BACKENDS", "headless");
+    headless.insert("WLR_RENDERER", "pixman");
+    headless.insert("WLR_LIBINPUT_NO_DEVICES", "1");
     // Ready once its sockets are there and it answers.
     const QDir runtime(runtime_.path());
-    WaitUntil(
-        [&] {
-            if (Ended(compositor_)) return true;
-            for (const QString& name : runtime.entryList({"wayland-*"}, QDir::System))
-                if (!name.endsWith(".lock")) wayland_ = name;
-            const QStringList ipc = runtime.entryList({"sway-ipc.*.sock"}, QDir::System);
-            if (!ipc.isEmpty()) ipc_ = runtime.filePath(ipc.first());
-            return !wayland_.isEmpty() && !ipc_.isEmpty() && !SwayMsg({"-t", "get_version"}).isEmpty();
-        },
-        30000, 100);
-    if (Ended(compositor_) || SwayMsg({"-t", "get_version"}).isEmpty()) return "sway did not start: " + Log();
-    if (x11 == X11::WithXWayland) {
-        // XWayland's display, as sway hands it to what it starts.
-        const QString display = runtime_.filePath("display");
-        SwayMsg({"exec", QString("printenv DISPLAY > %1").arg(display)});
-        WaitUntil([&] { return !(x11Display_ = QString::fromLocal8Bit(ReadFile(display)).trimmed()).isEmpty(); }, 30000,
-                  100);
-        if (x11Display_.isEmpty()) return "sway gave no XWayland display";
-    }
-    return {};
+    const QString why = Launch("sway", {"sway", "-c", runtime.filePath("sway.conf")}, config, headless, [&] {
+        for (const QString& name : runtime.entryList({"wayland-*"}, QDir::System))
+            if (!name.endsWith(".lock")) wayland_ = name;
+        const QStringList ipc = runtime.entryList({"sway-ipc.*.sock"}, QDir::System);
+        if (!ipc.isEmpty()) ipc_ = runtime.filePath(ipc.first());
+        return !wayland_.isEmpty() && !ipc_.isEmpty() && !SwayMsg({"-t", "get_version"}).isEmpty();
+    });
+    if (!why.isEmpty() || x11 == X11::Without) return why;
+    // XWayland's display, as sway hands it to what it starts.
+    const QString display = runtime_.filePath("display");
+    SwayMsg({"exec", QString("printenv DISPLAY > %1").arg(display)});
+    WaitUntil([&] { return !(x11Display_ = QString::fromLocal8Bit(ReadFile(display)).trimmed()).isEmpty(); }, 30000,
+              100);
+    return x11Display_.isEmpty() ? "sway gave no XWayland display" : QString();
+}
+
+QString LiveCompositor::StartWeston() {
+    if (QStandardPaths::findExecutable("weston-screenshooter").isEmpty()) return "weston-screenshooter is missing";
+    weston_ = true;
+    wayland_ = "wayland-weston";
+    // --debug lets the screenshooter read the screen.
+    const QString socket = runtime_.filePath(wayland_);
+    return Launch("weston",
+                  {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                   QString("--width=%1").arg(kScreenWidth), QString("--height=%1").arg(kScreenHeight),
+                   "--socket=" + wayland_, "--config=" + runtime_.filePath("weston.conf")},
+                  "[shell]\npanel-position=bottom\n", {}, [&] { return QFileInfo::exists(socket); });
 }
 
 QProcessEnvironment LiveCompositor::Environment() const {
@@ -283,17 +298,26 @@ QByteArray LiveCompositor::SwayMsg(const QStringList& args) const {
 }
 
 QImage LiveCompositor::Screenshot() const {
-    const QString file = runtime_.filePath("screen.png");
-    QFile::remove(file);
-    QProcess grim;
-    grim.setProcessEnvironment(Environment());
-    grim.start("grim", {file});
-    if (!grim.waitForFinished(30000)) EndProcess(grim);
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+    // grim writes where it is told, weston's screenshooter into its working
+    // folder under a name of the moment.
+    QDir shots(runtime_.path() + "/shots");
+    shots.removeRecursively();
+    if (!QDir().mkpath(shots.path())) return {};
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.setWorkingDirectory(shots.path());
+    if (weston_)
+        tool.start("weston-screenshooter", {});
+    else
+        tool.start("grim", {shots.filePath("screen.png")});
+    if (!tool.waitForFinished(30000)) EndProcess(tool);
+    const QStringList taken = shots.entryList({"*.png"}, QDir::Files);
+    return taken.isEmpty() ? QImage() : QImage(shots.filePath(taken.first())).convertToFormat(QImage::Format_RGB32);
 }
 
 std::vector<QJsonObject> LiveCompositor::Views() const {
     std::vector<QJsonObject> views;
+    if (weston_) return views;
     CollectViews(QJsonDocument::fromJson(SwayMsg({"-t", "get_tree", "-r"})).object(), views);
     return views;
 }
@@ -357,7 +381,7 @@ QString LiveCompositor::RunFolderForUser(const QString& runDir) {
 }
 
 QString LiveCompositor::Log() const {
-    return QString::fromLocal8Bit(ReadFile(runtime_.filePath("sway.log")).right(2000));
+    return QString::fromLocal8Bit(ReadFile(runtime_.filePath(weston_ ? "weston.log" : "sway.log")).right(2000));
 }
 
 // ---- places ----

@@ -118,7 +118,9 @@ private:
 // software renderer, with a runtime folder (and so socket names) of its own,
 // and XWayland beside it if asked for, as in a usual Wayland session. sway
 // refuses to run as root: then it and the program run as the unprivileged
-// user nobody, in folders made theirs (GiveToUser).
+// user nobody, in folders made theirs (GiveToUser). Or weston, headless,
+// with its desktop shell, whose panel keeps part of the screen: it offers
+// no commands to find or close windows, so there only the screen is read.
 class LiveCompositor : public LiveScreen {
 public:
     enum class X11 { Without, WithXWayland };
@@ -138,6 +140,7 @@ public:
     // Gives the reason when it cannot be had (a tool missing, it did not
     // start), empty on success.
     QString Start(X11 x11);
+    QString StartWeston();                             // its panel at the foot of the screen, no XWayland
     QProcessEnvironment Environment() const override;  // of a Wayland session
     QStringList Command(const QString& program) const override;
     QImage Screenshot() const override;  // read with grim
@@ -159,12 +162,16 @@ public:
 
 private:
     QByteArray SwayMsg(const QStringList& args) const;
+    // Starts the compositor (`command`, with its configuration `config`) as
+    // the program's user; ready once `ready` holds.
+    QString Launch(const QString& name, const QStringList& command, const QByteArray& config,
+                   const QProcessEnvironment& extra, const std::function<bool()>& ready);
     std::vector<QJsonObject> Views() const;  // every window in the compositor's tree
 
     QProcess compositor_;
     QTemporaryDir runtime_;  // its runtime folder: sockets, configuration, screenshots
     QTemporaryDir copy_;     // a run folder's copy, when the user cannot reach it
-    bool asNobody_ = false;
+    bool asNobody_ = false, weston_ = false;
     QString wayland_, ipc_, x11Display_;
 };
 
