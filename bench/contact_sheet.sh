@@ -7,7 +7,7 @@
 #
 #   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
 #                          [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only]
-#                          [--only "Sun Mars ..."]
+#                          [--only "Sun Mars ..."] [--height H] [--keys "o l"]
 #
 # Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
 # (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
@@ -15,6 +15,10 @@
 # a temporary folder it names. The resolution choices are the settings
 # panel's: 0 800x600, 1 1024x768, 2 1280x960, 3 1600x1200, 4 1280x768,
 # 5 1680x1050. --only shoots just the bodies named (and no first start).
+# --height sets the camera's height above the target (settings line 6,
+# -10000..10000); --keys presses those keys (xdotool names: "o l" shows the
+# orbits and the labels) in the program's window once its first frame is on
+# the screen, as a person would.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -31,6 +35,8 @@ resolution=0
 wait_s=25
 first_only=0
 only=""
+height=0
+keys=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --run-dir) run_dir="$2"; shift 2 ;;
@@ -42,7 +48,9 @@ while [ $# -gt 0 ]; do
     --wait) wait_s="$2"; shift 2 ;;
     --first-only) first_only=1; shift ;;
     --only) only="$2"; shift 2 ;;
-    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only] [--only NAMES]" >&2; exit 2 ;;
+    --height) height="$2"; shift 2 ;;
+    --keys) keys="$2"; shift 2 ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only] [--only NAMES] [--height H] [--keys KEYS]" >&2; exit 2 ;;
   esac
 done
 snapshot="$build/bin/snapshot"
@@ -72,11 +80,14 @@ shoot_once() {
   if [ "$item" = none ]; then
     rm -f "$dir/run/Kretsi.ini"
   else
-    local lines=("$item" 0 "$resolution" 1 1 1 0 1005 75 90 "$world" 20 0)
+    local lines=("$item" 0 "$resolution" 1 1 1 "$height" 1005 75 90 "$world" 20 0)
     printf '%s\r\n' "${lines[@]}" >"$dir/run/Kretsi.ini"
   fi
   live_start_program "$dir/run" "$dir/stats.txt"
   if live_wait_started 180 && live_wait_presented 1 120; then
+    local window key
+    window=$(live_windows_named "$LIVE_STARTED_TITLE" | head -1)
+    for key in $keys; do live_xdo windowfocus --sync "$window" key "$key"; done
     sleep "$seconds"
     if live_alive; then
       DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb "$snapshot" grab "$work/$name.png" && ok=0 || echo "$name: no grab" >&2
@@ -123,7 +134,7 @@ for s in "${firsts[@]}"; do
 done
 wait
 
-label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
+label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, height $height${keys:+, keys $keys}, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
 cells=()
 for entry in "${bodies[@]}"; do cells+=("${entry%%:*}=$work/${entry%%:*}.png"); done
 if [ ${#cells[@]} -gt 0 ]; then
