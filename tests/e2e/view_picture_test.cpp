@@ -81,7 +81,7 @@ protected:
 TEST_F(ViewPictureTest, EachPressSavesAPictureAndAnUnwritableFolderOnlyGetsANote) {
     ASSERT_TRUE(program_->Start());
     ASSERT_EQ(program_->WaitForScene(kStartMs), program_->Pid()) << "the program " << program_->State().toStdString();
-    ASSERT_TRUE(NoteGone());
+    ASSERT_TRUE(live::WaitUntil([&] { return NoteGone(); }, kSeeMs)) << "no note before a picture";
     Press("o");
     Press("l");
     Press("ctrl+s");
