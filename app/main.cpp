@@ -8,14 +8,18 @@
 #include "toolkit/qt_swedish.h"
 
 int main(int argc, char* argv[]) {
-    // Decoded while the GUI application starts and the window is built.
-    StartDecodingPictures();
     // The panels are native windows, so that they stay above the 3D view's
     // own window; the controls on them need not be. Otherwise Qt makes
     // every sibling of a native widget native too: some sixty X windows,
     // made one by one while the window is shown, a good part of the start.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication application(argc, argv);
+    // Work on threads of their own while the window is built, begun only
+    // now: Qt sets up its plugins and platform while the application is
+    // made, and a thread that reads a picture meanwhile can crash it. What
+    // was posted while it was made (the engine's OpenGL start) begins now.
+    QCoreApplication::sendPostedEvents();
+    StartDecodingPictures();
     // One look on every desktop: the layout's pixel places are made for it.
     QApplication::setStyle(QStringLiteral("Fusion"));
     InstallQtSwedish(application, {texts::kBoxOk, texts::kBoxYes, texts::kBoxNo});  // the boxes' buttons in Swedish

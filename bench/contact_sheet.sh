@@ -6,19 +6,21 @@
 # X server's GetImage request (tools/snapshot).
 #
 #   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
-#                          [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only]
-#                          [--only "Sun Mars ..."] [--height H] [--keys "o l"]
+#                          [--world detailed|light] [--resolution 0..5] [--height H] [--wait S]
+#                          [--zoom Z] [--atmospheres] [--first-only] [--only "Sun Mars ..."] [--keys "o l"]
 #
 # Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
 # (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
 # into the out folder (default docs/pictures), and keeps the screen grabs in
 # a temporary folder it names. The resolution choices are the settings
 # panel's: 0 800x600, 1 1024x768, 2 1280x960, 3 1600x1200, 4 1280x768,
-# 5 1680x1050. --only shoots just the bodies named (and no first start).
-# --height sets the camera's height above the target (settings line 6,
-# -10000..10000); --keys presses those keys (xdotool names: "o l" shows the
-# orbits and the labels) in the program's window once its first frame is on
-# the screen, as a person would.
+# 5 1680x1050. --height is the camera's height above the body (settings
+# line 6, -10000..10000; 0 by default), --zoom the zoom (line 9, 2..150,
+# 90 by default; smaller frames the body larger); --atmospheres switches the
+# atmospheres and cloud layers on (detailed world only). --only shoots just the bodies named
+# (and no first start). --keys presses those keys (xdotool names: "o l"
+# shows the orbits and the labels) in the program's window once its first
+# frame is on the screen, as a person would.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -32,11 +34,13 @@ stem="sheet"
 jobs=4
 world=0
 resolution=0
+height=0
+zoom=90
+atmospheres=1
+keys=""
 wait_s=25
 first_only=0
 only=""
-height=0
-keys=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --run-dir) run_dir="$2"; shift 2 ;;
@@ -45,12 +49,14 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift 2 ;;
     --world) [ "$2" = light ] && world=1; shift 2 ;;
     --resolution) resolution="$2"; shift 2 ;;
+    --height) height="$2"; shift 2 ;;
+    --zoom) zoom="$2"; shift 2 ;;
+    --atmospheres) atmospheres=0; shift ;;
+    --keys) keys="$2"; shift 2 ;;
     --wait) wait_s="$2"; shift 2 ;;
     --first-only) first_only=1; shift ;;
     --only) only="$2"; shift 2 ;;
-    --height) height="$2"; shift 2 ;;
-    --keys) keys="$2"; shift 2 ;;
-    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--wait S] [--first-only] [--only NAMES] [--height H] [--keys KEYS]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--height H] [--zoom Z] [--wait S] [--atmospheres] [--first-only] [--only NAMES] [--keys KEYS]" >&2; exit 2 ;;
   esac
 done
 snapshot="$build/bin/snapshot"
@@ -80,7 +86,7 @@ shoot_once() {
   if [ "$item" = none ]; then
     rm -f "$dir/run/Kretsi.ini"
   else
-    local lines=("$item" 0 "$resolution" 1 1 1 "$height" 1005 75 90 "$world" 20 0)
+    local lines=("$item" 0 "$resolution" 1 "$atmospheres" 1 "$height" 1005 75 "$zoom" "$world" 20 0)
     printf '%s\r\n' "${lines[@]}" >"$dir/run/Kretsi.ini"
   fi
   live_start_program "$dir/run" "$dir/stats.txt"
@@ -134,7 +140,7 @@ for s in "${firsts[@]}"; do
 done
 wait
 
-label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, height $height${keys:+, keys $keys}, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
+label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, camera height $height, zoom $zoom$( [ "$atmospheres" = 0 ] && echo ", atmospheres on")${keys:+, keys $keys}, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
 cells=()
 for entry in "${bodies[@]}"; do cells+=("${entry%%:*}=$work/${entry%%:*}.png"); done
 if [ ${#cells[@]} -gt 0 ]; then

@@ -101,6 +101,10 @@ live_workdir() {
 
 # live_start_program DIR [STATSFILE]: starts the program in DIR, its output
 # in DIR/program.log; with STATSFILE, the engine writes its statistics there.
+# The words of the array LIVE_WRAPPER, when set, come before the program
+# (strace -f ...); LIVE_PID is then the wrapper's, which must end as the
+# program does.
+LIVE_WRAPPER=()
 live_start_program() {
   local dir="$1" stats=()
   LIVE_STATS="${2:-}"
@@ -109,7 +113,7 @@ live_start_program() {
     stats=(STATE3D_STATS="$LIVE_STATS")
   fi
   (cd "$dir" && exec env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" "${stats[@]}" \
-    ./kretsora3d >"$dir/program.log" 2>&1) &
+    "${LIVE_WRAPPER[@]}" ./kretsora3d >"$dir/program.log" 2>&1) &
   LIVE_PID=$!
 }
 

@@ -2,11 +2,11 @@
 // on the window and the general facts into their list, once at creation.
 #include "info/pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QThread>
 
 #include <future>
 #include <map>
@@ -64,10 +64,10 @@ private:
 }  // namespace
 
 void StartDecodingPictures() {
+    // Reading a picture asks for Qt's plugin paths, which the application
+    // sets up as it is made: never on another thread before.
+    if (!QCoreApplication::instance() || QCoreApplication::startingUp()) return;
     RegisterPictures();
-    // Qt takes the first thread that asks for its thread data for the main
-    // thread: this one must ask before the decoding thread does.
-    (void)QThread::currentThread();
     if (!Ahead().valid()) Ahead() = std::async(std::launch::async, DecodeAll);
 }
 

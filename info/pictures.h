@@ -2,7 +2,7 @@
 #pragma once
 
 // Begins decoding the built-in pictures on a thread of its own, so that
-// they are ready when the main window is built. Called at the very start of
-// the program, before the GUI application exists; without it the window
-// decodes them itself.
+// they are ready when the main window is built. Called once the GUI
+// application exists (does nothing before); without it the window decodes
+// them itself.
 void StartDecodingPictures();

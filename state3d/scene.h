@@ -35,6 +35,7 @@ struct Object {
     int segments = 32;       // around the sphere's poles or the ring; a sphere has segments / 2 rings
 
     std::string texture;     // file name relative to the texture folder
+    std::string relief;      // sphere: a normal map of its surface relief (same folder); empty = smooth
     double opacity = 1;      // 0..1; cloud layers are faint
     bool emissive = false;   // full brightness whatever the lights (the Sun)
     double clearance = 0;    // a riding camera keeps clearance × RenderedRadius() from the centre; 0 = none

@@ -70,6 +70,7 @@ struct Counters {
     std::array<std::atomic<double>, kMoments> first{};
     std::array<std::atomic<double>, kWorks> busy{};
     std::atomic<int> framePool{0};
+    std::atomic<long long> frameBytes{0};
     std::atomic<long long> rendered{0}, presented{0}, dropped{0}, tracksMade{0}, longGaps{0};
     std::atomic<bool> pending{false};  // a moment came on another thread: write a line soon
     std::mutex gapLock;
@@ -133,17 +134,19 @@ const std::string& Compose(double now) {
     char text[1024];
     std::snprintf(text, sizeof text,
                   "t=%.3f start=%.2f cpu=%.3f rss_kb=%ld presented=%lld rendered=%lld dropped=%lld textures=%d "
-                  "buffers=%d vaos=%d framebuffers=%d renderbuffers=%d programs=%d frame_pool=%d tracks=%zu tracks_made=%lld "
+                  "buffers=%d vaos=%d framebuffers=%d renderbuffers=%d programs=%d frame_pool=%d frame_kb=%lld "
+                  "tracks=%zu tracks_made=%lld "
                   "objects=%zu render_s=%.3f present_s=%.3f gap_ms=%.1f gaps_over_50=%lld context=%.3f "
                   "hw_check=%.3f load_start=%.3f parsed=%.3f shaders=%.3f uploaded=%.3f load_end=%.3f "
                   "warmed=%.3f first_call=%.3f first_render=%.3f first_present=%.3f",
                   now, start, Clock(CLOCK_PROCESS_CPUTIME_ID), ResidentKb(), c.presented.load(), c.rendered.load(),
                   c.dropped.load(), c.live[0].load(), c.live[1].load(), c.live[2].load(), c.live[3].load(),
-                  c.live[4].load(), c.live[5].load(), c.framePool.load(), world != nullptr ? world->Tracks().size() : 0,
-                  c.tracksMade.load(), world != nullptr ? world->Objects().size() : 0, c.busy[0].load(),
-                  c.busy[1].load(), gap * 1000, c.longGaps.load(), c.first[0].load(), c.first[1].load(),
-                  c.first[2].load(), c.first[3].load(), c.first[4].load(), c.first[5].load(), c.first[6].load(),
-                  c.first[7].load(), c.first[8].load(), c.first[9].load(), c.first[10].load());
+                  c.live[4].load(), c.live[5].load(), c.framePool.load(), c.frameBytes.load() / 1024,
+                  world != nullptr ? world->Tracks().size() : 0, c.tracksMade.load(),
+                  world != nullptr ? world->Objects().size() : 0, c.busy[0].load(), c.busy[1].load(), gap * 1000,
+                  c.longGaps.load(), c.first[0].load(), c.first[1].load(), c.first[2].load(), c.first[3].load(),
+                  c.first[4].load(), c.first[5].load(), c.first[6].load(), c.first[7].load(), c.first[8].load(),
+                  c.first[9].load(), c.first[10].load());
     c.line = text;
     return c.line;
 }
@@ -191,6 +194,20 @@ Timed::~Timed() {
 void TrackMade() { ++Get().tracksMade; }
 
 void FramePool(int buffers) { Get().framePool = buffers; }
+
+FrameMemory& FrameMemory::operator=(FrameMemory&& other) noexcept {
+    if (this != &other) {
+        Hold(0);
+        bytes_ = other.bytes_;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+void FrameMemory::Hold(long long bytes) {
+    Get().frameBytes += bytes - bytes_;
+    bytes_ = bytes;
+}
 
 void FrameRendered() {
     ++Get().rendered;

@@ -64,6 +64,25 @@ void TrackMade();
 // too). It makes them as frames first outrun the renderer, up to its fixed
 // size, so how many there are depends on timing, not on a leak.
 void FramePool(int buffers);
+// Memory of the frame queue, held by its owner and counted on the
+// statistics line (frame_kb) until it goes: the pool's frame buffers and the
+// frames read back for showing. Like the pool it grows with timing, as
+// frames first outrun the renderer, up to a bound; a soak counts it apart
+// from the rest of the process's memory. Move-only.
+class FrameMemory {
+public:
+    FrameMemory() = default;
+    ~FrameMemory() { Hold(0); }
+    FrameMemory(FrameMemory&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = 0; }
+    FrameMemory& operator=(FrameMemory&& other) noexcept;
+    FrameMemory(const FrameMemory&) = delete;
+    FrameMemory& operator=(const FrameMemory&) = delete;
+
+    void Hold(long long bytes);  // now this many bytes
+
+private:
+    long long bytes_ = 0;
+};
 void FrameRendered();   // a frame was drawn and queued
 void FrameDropped();    // a drawn frame will never be shown
 // A frame reached the window after waiting `waitedMs` since it was drawn;

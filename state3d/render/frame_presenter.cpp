@@ -243,9 +243,15 @@ void FramePresenter::Resize(Buffer& buffer, QSize size) {
     }
     gl.glBindRenderbuffer(GL_RENDERBUFFER, buffer.color.Id());
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    buffer.memory.Hold(4LL * size.width() * size.height());
     gl.glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer.Id());
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color.Id());
     buffer.size = size;
+}
+
+void FramePresenter::Pixels::Resize(size_t count) {
+    rgba.resize(count);
+    memory.Hold(static_cast<long long>(rgba.capacity() * sizeof(std::uint32_t)));
 }
 
 void FramePresenter::CountPool() const {
@@ -261,7 +267,7 @@ void FramePresenter::Dropped() {
 void FramePresenter::DropOldest() {
     Waiting& oldest = waiting_.front();
     if (oldest.drawn) context_.Gl()->glDeleteSync(oldest.drawn);
-    if (!oldest.pixels.empty()) spare_.push_back(std::move(oldest.pixels));
+    if (!oldest.pixels.rgba.empty()) spare_.push_back(std::move(oldest.pixels));
     waiting_.pop_front();
     Dropped();
 }
@@ -365,13 +371,13 @@ void FramePresenter::Collect(bool wait) {
                     spare_.pop_back();
                 }
             }
-            frame.pixels.resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
+            frame.pixels.Resize(static_cast<size_t>(buffer.size.width()) * static_cast<size_t>(buffer.size.height()));
             gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer.Id());
             gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
             // In the buffer's own byte order: a plain copy for a software
             // renderer, where any other order costs a conversion per pixel.
             gl.glReadPixels(0, 0, buffer.size.width(), buffer.size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                            frame.pixels.data());
+                            frame.pixels.rgba.data());
         }
         frame.buffer = -1;  // the buffer is free for the next frame
         {
@@ -405,10 +411,10 @@ bool FramePresenter::WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn) {
 }
 
 // A frame read back (RGBA bytes, rows bottom-up) into `image` (32-bit xRGB,
-// rows top-down), stretched with a bilinear filter to its size, so that
-// edges and stars do not turn into blocks.
+// rows top-down), stretched to its size with edges kept sharp and smooth
+// (FrameStretch), so that limbs and stars do not turn into blocks or blurs.
 void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch) {
-    stretch.Stretch(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.size, image);
+    stretch.Stretch(reinterpret_cast<const std::uint8_t*>(frame.pixels.rgba.data()), frame.size, image);
     if (stats::MarkFrames()) {
         QPainter painter(&image);
         ForEachMarkCell(image.size(), [&painter](QRect cell, bool on) { painter.fillRect(cell, on ? Qt::white : Qt::black); });
@@ -574,7 +580,7 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         }
         held.lock();
         readying_ = -1;
-        if (!next.pixels.empty()) spare_.push_back(std::move(next.pixels));
+        if (!next.pixels.rgba.empty()) spare_.push_back(std::move(next.pixels));
         redraw_ = false;  // the frame about to be shown covers everything
         // Its slot; a frame arriving meanwhile only joins the queue.
         while (!stop_ && !windowChanged()) {
@@ -674,7 +680,7 @@ void FramePresenter::PresentOnGuiThread() {
     }
     const double at = NowMs();
     held.lock();
-    if (!next.pixels.empty()) spare_.push_back(std::move(next.pixels));
+    if (!next.pixels.rgba.empty()) spare_.push_back(std::move(next.pixels));
     ShownAt(at, next.arrived);
 }
 

@@ -29,6 +29,7 @@
 #include "state3d/render/gl_context.h"
 #include "state3d/render/gl_name.h"
 #include "state3d/render/x11_picture.h"
+#include "state3d/stats.h"
 
 #include <QBackingStore>
 #include <QImage>
@@ -114,13 +115,20 @@ private:
         GlFramebuffer framebuffer;
         GlRenderbuffer color;
         QSize size;
+        stats::FrameMemory memory;  // the colour's storage
+    };
+    // A frame read back: RGBA rows bottom-up.
+    struct Pixels {
+        std::vector<std::uint32_t> rgba;
+        stats::FrameMemory memory;
+        void Resize(size_t count);
     };
     struct Waiting {
         int buffer = -1;          // its frame buffer, while OpenGL is to show it
         GLsync drawn = nullptr;   // signalled once the frame is drawn
         double arrived = 0;       // when it was drawn, ms of the steady clock
         double ready = 0;         // when it joined the queue of frames to show
-        std::vector<std::uint32_t> pixels;  // once read back: RGBA rows bottom-up
+        Pixels pixels;            // once read back
         QSize size;
     };
     enum class Show { OnGuiThread, X11, OpenGL };
@@ -192,7 +200,7 @@ private:
     QTimer timer_;
     std::deque<Waiting> drawn_;  // drawn, to be read back once finished
     QTimer collect_;
-    std::vector<std::vector<std::uint32_t>> spare_;  // pixels to read back into again (under lock_)
+    std::vector<Pixels> spare_;  // pixels to read back into again (under lock_)
 };
 
 }  // namespace state3d::render

@@ -35,13 +35,14 @@ void ChooseDrawingThreads() {
 
 // Making the first OpenGL context loads and starts the driver, a tenth of
 // a second or more of the program's start. So it is made on a thread of its
-// own as soon as the GUI application exists, while the program builds its
-// window; the engine takes it over when it first needs OpenGL (the
-// hardware check of the first paint). Where no context could be made
-// there, the engine makes one itself, as it did before.
+// own once the GUI application exists, while the program builds its window;
+// the engine takes it over when it first needs OpenGL (the hardware check of
+// the first paint). Where no context could be made there, the engine makes
+// one itself, as it did before.
 struct EarlyContext {
     std::thread maker;
     std::unique_ptr<QOpenGLContext> context;  // made and handed to the GUI thread
+    bool asked = false;                       // started, or the engine made its own
 };
 
 EarlyContext& Early() {
@@ -50,12 +51,16 @@ EarlyContext& Early() {
 }
 
 void StartEarlyContext() {
-    // On X11 only, where a context may be made on any thread. (Asking Qt
-    // whether contexts may be used on other threads would make a first
-    // context here, on the GUI thread: just what is to be kept off it.)
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Only once the application object has been made to the end: Qt sets up
+    // its plugins and platform while it is being made, and a thread loading
+    // the GL integration meanwhile can meet them half done. On X11 only,
+    // where a context may be made on any thread. (Asking Qt whether contexts
+    // may be used on other threads would make a first context here, on the
+    // GUI thread: just what is to be kept off it.)
+    if (Early().asked || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+        QCoreApplication::startingUp() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
+    Early().asked = true;
     ChooseDrawingThreads();
     QThread* gui = QThread::currentThread();
     Early().maker = std::thread([gui] {
@@ -73,7 +78,9 @@ void StartEarlyContext() {
 }
 
 // The early context when it was made, else nullptr; waits for its maker.
+// From here on none is started: the engine has one of its own.
 std::unique_ptr<QOpenGLContext> TakeEarlyContext() {
+    Early().asked = true;
     if (Early().maker.joinable()) Early().maker.join();
     return std::move(Early().context);
 }
@@ -82,9 +89,13 @@ std::unique_ptr<QOpenGLContext> TakeEarlyContext() {
 
 }  // namespace state3d::render
 
-// Run by the constructor of the GUI application; the macro wants a name
-// outside any namespace.
-static void StartEngineContextEarly() { state3d::render::StartEarlyContext(); }
+// Run by the constructor of the GUI application, before it is made to the
+// end: the start is posted, to run once it is, when the program delivers
+// what was posted (app/main.cpp does so at once) or at the latest when its
+// event loop begins. The macro wants a name outside any namespace.
+static void StartEngineContextEarly() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &state3d::render::StartEarlyContext, Qt::QueuedConnection);
+}
 Q_COREAPP_STARTUP_FUNCTION(StartEngineContextEarly)
 
 namespace state3d::render {

@@ -29,7 +29,8 @@ struct GpuMesh {
 
 // The maps of a world, read and decoded with their mipmaps on threads of
 // their own from the moment it is made, so that the decoding runs while the
-// renderer does its other preparation; needs no OpenGL.
+// renderer does its other preparation; needs no OpenGL. Each file is read
+// once, however many names lead to it, and its bytes go once it is decoded.
 class MapReader {
 public:
     struct Map {
@@ -46,8 +47,13 @@ public:
     std::map<std::string, Map> Finish(TextureBudget& budget);
 
 private:
+    void Decode(size_t i);
+    void RetryOverBudget();
+
     std::string folder_;
-    std::vector<std::string> files_;
+    std::vector<std::string> files_;  // the names, in the world's order, each once
+    std::vector<std::string> paths_;  // where each lies, links followed; empty when it was not found
+    std::vector<size_t> sameAs_;      // the first name of the same file: its own index for the first
     std::vector<TextureFile> opened_;
     std::vector<Map> maps_;
     TextureBudget budget_;
@@ -69,6 +75,10 @@ public:
 
     const GpuMesh* MeshOf(Handle object) const;
     GLuint TextureOf(Handle object) const;
+    // The object's own map; 0 where the fallback stands in for it.
+    GLuint OwnMapOf(Handle object) const;
+    // The normal map of the object's relief; 0 for none.
+    GLuint ReliefOf(Handle object) const;
     const GpuMesh& Stars() const { return stars_; }
     // The Sun's square (four corners for a triangle strip) and corona
     // picture; both 0 when the world has no Sun.
@@ -92,6 +102,7 @@ public:
 
 private:
     GLuint LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log);
+    GLuint LoadRelief(QOpenGLExtraFunctions& gl, const std::string& file, std::string& log);
     GLuint FallbackTexture(QOpenGLExtraFunctions& gl);
     void PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::string& log);
     void PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::string& log);
@@ -99,6 +110,7 @@ private:
 
     std::map<Handle, GpuMesh> meshes_;
     std::map<Handle, GLuint> objectTextures_;  // one of textureFiles_, or the fallback
+    std::map<Handle, GLuint> objectReliefs_;   // one of textureFiles_; none where the object has none
     // Each map's texture, by file; none where the map could not be used
     // (the fallback stands in).
     std::map<std::string, GlTexture> textureFiles_;
@@ -111,7 +123,7 @@ private:
     GlTexture backdropTexture_;
     GlTexture sunCorona_;
     int triangles_ = 0;
-    TextureBudget textureBudget_;  // the pixels of the world's maps so far
+    TextureBudget textureBudget_;                 // what the world's maps took of its budget
     std::map<std::string, MapReader::Map> maps_;  // while the world is prepared
 };
 

@@ -4,77 +4,175 @@
 #include "state3d/render/meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace state3d::render {
 
 namespace {
 
-// The night side is dim, not black: a body's shape and map still show, in
-// a faintly cool light, as earthshine and light scattered from elsewhere
-// would show them.
-constexpr float kNight[3] = {0.27f, 0.28f, 0.32f};
+// The night side is dark but not black: a body's shape still shows, in a
+// faint, cool light, as earthshine and light scattered from elsewhere would
+// show it, without washing out its phase.
+constexpr float kNight[3] = {0.1f, 0.105f, 0.125f};
 constexpr float kHazeColor[3] = {0.8f, 0.9f, 1.0f};
+// A globe's relief is drawn from this radius on, in pixels: below it the
+// normal map's lookup would cost more than it shows.
+constexpr double kReliefLeastPixels = 24;
 
 struct Item {
     const Object* object;
     const GpuMesh* mesh;
     Mat4 modelView;
     double distance;
+    const Object* partner = nullptr;  // a ring's globe, or the ring a globe lies in
 };
 
+// What every object of a frame is drawn with.
+struct Frame {
+    QOpenGLExtraFunctions& gl;
+    Shaders& shaders;
+    const GpuWorld& world;
+    const Scene& scene;
+    const Mat4& view;
+    const Mat4& projection;
+    double haze;
+    double pixelAt1;  // one pixel of the frame, in eye units at distance 1
+};
+
+using Vec3f = std::array<float, 3>;
+
 bool IsTransparent(const Object& o) { return o.opacity < 1.0 || o.kind == ObjectKind::Ring; }
+bool IsLayer(const Object& o) { return o.kind == ObjectKind::Sphere && o.opacity < 1.0; }
 
-// `pixelAt1`: one pixel of the frame, in eye units at distance 1.
-void DrawItem(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-              const Mat4& view, const Mat4& projection, const Item& item, double haze, double pixelAt1) {
-    const Object& o = *item.object;
-    const SurfaceUniforms& u = shaders.SurfaceLocations();
-    QOpenGLShaderProgram& program = shaders.Surface();
-    const Mat4f mvp = ToFloat(Multiply(projection, item.modelView));
-    const Mat4f mv = ToFloat(item.modelView);
-    const Mat3f normal = NormalMatrix(item.modelView);
-    gl.glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.data());
-    gl.glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
-    gl.glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
+// A ring's globe: the shown, solid globe nearest its centre, within half of
+// the globe's radius.
+const Object* GlobeOfRing(const Scene& scene, const Object& ring) {
+    const Object* best = nullptr;
+    double nearest = 0;
+    for (const Object& o : scene.Objects()) {
+        if (!o.enabled || o.kind != ObjectKind::Sphere || IsLayer(o)) continue;
+        const double d = (o.position - ring.position).Length();
+        if (d <= 0.5 * o.RenderedRadius() && (!best || d < nearest)) best = &o, nearest = d;
+    }
+    return best;
+}
 
-    // An emissive body shines by itself; any other shows the lights bound
-    // to it, or its full texture when none is.
+// Each shown ring and its globe: they cast their shadows on each other.
+std::vector<std::pair<const Object*, const Object*>> RingsAndGlobes(const Scene& scene) {
+    std::vector<std::pair<const Object*, const Object*>> pairs;
+    for (const Object& o : scene.Objects())
+        if (o.enabled && o.kind == ObjectKind::Ring)
+            if (const Object* globe = GlobeOfRing(scene, o)) pairs.emplace_back(&o, globe);
+    return pairs;
+}
+
+Vec3f Floats(const Vec3& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+
+// The lights bound to the object (none for an emissive one), in eye space;
+// the first of them casts the shadows.
+int SetLights(const Frame& f, const SurfaceUniforms& u, const Object& o) {
     float positions[kMaxLights * 3] = {}, colors[kMaxLights * 3] = {};
     int count = 0;
     if (!o.emissive)
-        for (const Light* light : scene.LightsOn(o.handle)) {
+        for (const Light* light : f.scene.LightsOn(o.handle)) {
             if (count == kMaxLights) break;
-            const Vec3 p = TransformPoint(view, scene.LightPosition(*light));
-            const float at[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-            const float c[3] = {static_cast<float>(light->color.x), static_cast<float>(light->color.y),
-                                static_cast<float>(light->color.z)};
-            std::copy(at, at + 3, positions + count * 3);
-            std::copy(c, c + 3, colors + count * 3);
+            const Vec3f at = Floats(TransformPoint(f.view, f.scene.LightPosition(*light)));
+            const Vec3f c = Floats(light->color);
+            std::copy(at.begin(), at.end(), positions + count * 3);
+            std::copy(c.begin(), c.end(), colors + count * 3);
             ++count;
         }
-    program.setUniformValue(u.lightCount, count);
-    gl.glUniform3fv(u.lightPosition, kMaxLights, positions);
-    gl.glUniform3fv(u.lightColor, kMaxLights, colors);
-    gl.glUniform3fv(u.ambient, 1, kNight);
-    program.setUniformValue(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
-    program.setUniformValue(u.twoSided, o.kind == ObjectKind::Ring);
-    const bool atmosphere = o.kind == ObjectKind::Sphere && o.opacity < 1.0;
-    program.setUniformValue(u.layer, atmosphere);
-    program.setUniformValue(u.haze, static_cast<float>(atmosphere ? haze * 1.6 : 0.0));
-    // A solid globe's outline is worked out from the true sphere.
-    const bool globe = o.kind == ObjectKind::Sphere && !atmosphere;
-    program.setUniformValue(u.globeRadius, static_cast<float>(globe ? o.RenderedRadius() : 0.0));
-    program.setUniformValue(u.globeCentre, static_cast<float>(item.modelView[12]),
-                            static_cast<float>(item.modelView[13]), static_cast<float>(item.modelView[14]));
-    program.setUniformValue(u.pixelAt1, static_cast<float>(pixelAt1));
-    gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
+    f.gl.glUniform1i(u.lightCount, count);
+    f.gl.glUniform3fv(u.lightPosition, kMaxLights, positions);
+    f.gl.glUniform3fv(u.lightColor, kMaxLights, colors);
+    f.gl.glUniform3fv(u.ambient, 1, kNight);
+    return count;
+}
 
-    gl.glBindTexture(GL_TEXTURE_2D, world.TextureOf(o.handle));
-    gl.glBindVertexArray(item.mesh->vao.Id());
-    gl.glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+// A ring's radii in eye units (its scale in its own plane).
+std::array<float, 2> RingRadii(const Object& ring) {
+    const double scale = std::max(std::abs(ring.scale.x), std::abs(ring.scale.y));
+    return {static_cast<float>(ring.innerRadius * scale), static_cast<float>(ring.outerRadius * scale)};
+}
+
+// The ring whose shadow falls on a globe: its plane, radii and map.
+void SetRingShadow(const Frame& f, const SurfaceUniforms& u, const Object& ring) {
+    const Mat4 modelView = Multiply(f.view, ring.ModelMatrix());
+    const Vec3f centre = Floats(TransformPoint(modelView, {0, 0, 0}));
+    const Mat3f normal = NormalMatrix(modelView);
+    const Vec3 axis = Vec3{normal[6], normal[7], normal[8]}.Normalized({0, 0, 1});
+    const Vec3f n = Floats(axis);
+    const std::array<float, 2> radii = RingRadii(ring);
+    f.gl.glUniform3fv(u.shadowCentre, 1, centre.data());
+    f.gl.glUniform3fv(u.shadowNormal, 1, n.data());
+    f.gl.glUniform2f(u.shadowRadii, radii[0], radii[1]);
+    f.gl.glUniform1f(u.shadowOpacity, static_cast<float>(std::clamp(ring.opacity, 0.0, 1.0)));
+    f.gl.glActiveTexture(GL_TEXTURE0 + kRingMapUnit);
+    f.gl.glBindTexture(GL_TEXTURE_2D, f.world.TextureOf(ring.handle));
+}
+
+// The globe that casts its shadow on a ring.
+void SetCaster(const Frame& f, const SurfaceUniforms& u, const Object* globe) {
+    const Vec3f centre = Floats(globe ? TransformPoint(f.view, globe->position) : Vec3{});
+    f.gl.glUniform3fv(u.casterCentre, 1, centre.data());
+    f.gl.glUniform1f(u.casterRadius, globe ? static_cast<float>(globe->RenderedRadius()) : 0.0f);
+}
+
+// Which of the surface programs draws the item.
+SurfaceKind KindOf(const Frame& f, const Item& item, bool lit) {
+    const Object& o = *item.object;
+    if (o.kind == ObjectKind::Ring) return SurfaceKind::Ring;
+    if (IsLayer(o) || !lit) return SurfaceKind::Globe;
+    if (item.partner) return SurfaceKind::RingShadow;
+    const double pixels = o.RenderedRadius() / (std::max(item.distance, 1e-9) * f.pixelAt1);
+    return f.world.ReliefOf(o.handle) && pixels >= kReliefLeastPixels ? SurfaceKind::Relief : SurfaceKind::Globe;
+}
+
+// Draws one object; `kind` forces a program (the warm-up's), else it is
+// the item's own.
+void DrawItem(const Frame& f, const Item& item, std::optional<SurfaceKind> kind = std::nullopt) {
+    const Object& o = *item.object;
+    const bool lit = !o.emissive && !f.scene.LightsOn(o.handle).empty();
+    const SurfaceKind k = kind.value_or(KindOf(f, item, lit));
+    QOpenGLShaderProgram& program = f.shaders.Surface(k);
+    const SurfaceUniforms& u = f.shaders.SurfaceLocations(k);
+    program.bind();
+    const Mat4f mvp = ToFloat(Multiply(f.projection, item.modelView));
+    const Mat4f mv = ToFloat(item.modelView);
+    const Mat3f normal = NormalMatrix(item.modelView);
+    f.gl.glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.data());
+    f.gl.glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
+    f.gl.glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
+    SetLights(f, u, o);
+    f.gl.glUniform1f(u.opacity, static_cast<float>(std::clamp(o.opacity, 0.0, 1.0)));
+    f.gl.glUniform1f(u.pixelAt1, static_cast<float>(f.pixelAt1));
+    const bool layer = IsLayer(o);
+    f.gl.glUniform1i(u.layer, layer);
+    f.gl.glUniform1f(u.haze, static_cast<float>(layer ? f.haze * 1.6 : 0.0));
+    f.gl.glUniform3fv(u.hazeColor, 1, kHazeColor);
+    // A globe's surface is worked out from the true sphere, and so is a
+    // solid one's outline.
+    f.gl.glUniform1f(u.globeRadius, static_cast<float>(o.RenderedRadius()));
+    f.gl.glUniform1i(u.softEdge, o.kind == ObjectKind::Sphere && !layer);
+    f.gl.glUniform3f(u.globeCentre, static_cast<float>(item.modelView[12]), static_cast<float>(item.modelView[13]),
+                     static_cast<float>(item.modelView[14]));
+    f.gl.glUniform2f(u.ringRadii, static_cast<float>(o.innerRadius), static_cast<float>(o.outerRadius));
+    if (k == SurfaceKind::Ring) SetCaster(f, u, item.partner);
+    if (k == SurfaceKind::RingShadow) SetRingShadow(f, u, item.partner ? *item.partner : o);
+    if (k == SurfaceKind::Relief) {
+        f.gl.glActiveTexture(GL_TEXTURE0 + kReliefUnit);
+        f.gl.glBindTexture(GL_TEXTURE_2D,
+                           f.world.ReliefOf(o.handle) ? f.world.ReliefOf(o.handle) : f.world.TextureOf(o.handle));
+    }
+    f.gl.glActiveTexture(GL_TEXTURE0 + kMapUnit);
+    f.gl.glBindTexture(GL_TEXTURE_2D, f.world.TextureOf(o.handle));
+    f.gl.glBindVertexArray(item.mesh->vao.Id());
+    f.gl.glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
 // The Sun's disc keeps the size of a ball of its radius, seen from where
@@ -93,7 +191,19 @@ struct SunPlacement {
     double glow = 1;      // how far the glow reaches, in disc radii
     double pixel = 0.01;  // one pixel of the frame, in disc radii
     double distance = 0;
+    Mat3f faceTurn{1, 0, 0, 0, 1, 0, 0, 0, 1};  // eye space to the Sun's own axes, which its map turns with
 };
+
+// The rotation from eye space to an object's own axes (its scale left out).
+Mat3f EyeToOwnAxes(const Mat4& view, const Object& o) {
+    const Mat4 mv = Multiply(view, o.ModelMatrix());
+    Mat3f turn{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double length = std::max(Vec3{mv[axis * 4], mv[axis * 4 + 1], mv[axis * 4 + 2]}.Length(), 1e-300);
+        for (int k = 0; k < 3; ++k) turn[k * 3 + axis] = static_cast<float>(mv[axis * 4 + k] / length);
+    }
+    return turn;
+}
 
 SunPlacement PlaceSun(const Scene& scene, const Mat4& view, double zoom, double aspect, int height) {
     SunPlacement p;
@@ -112,6 +222,7 @@ SunPlacement PlaceSun(const Scene& scene, const Mat4& view, double zoom, double 
     const double discPixels = p.radius * pixelsPerUnit;
     p.glow = std::max(sun.glow, kSunLeastGlowPixels / discPixels);
     p.pixel = 1.0 / discPixels;
+    p.faceTurn = EyeToOwnAxes(view, *followed);
     p.shown = SphereInView(p.centre, p.radius * p.glow, zoom, aspect);
     return p;
 }
@@ -122,7 +233,7 @@ double GlareReach(double glow, double brightest) {
     const auto glare = [&](double s) {
         const double beyond = s - 1, t = std::clamp((s - 0.5 * glow) / (0.5 * glow), 0.0, 1.0);
         const double fade = 1 - t * t * (3 - 2 * t);
-        return brightest * (0.28 * std::exp(-5 * beyond) + 0.21 * std::exp(-0.9 * beyond)) * fade;
+        return brightest * (0.14 * std::exp(-6 * beyond) + 0.21 * std::exp(-0.9 * beyond)) * fade;
     };
     double lo = 1, hi = glow;  // falls off all the way from the limb
     if (glare(lo) * 255 < 0.45) return lo;
@@ -151,7 +262,14 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     // and keeps it hidden from layers drawn later ...
     const double discSpan = std::min(1.0 + pixel, p.glow);
     common(shaders.Sun(), shaders.SunLocations(), p.radius * discSpan);
-    shaders.Sun().setUniformValue(shaders.SunLocations().span, static_cast<float>(discSpan));
+    const SunUniforms& disc = shaders.SunLocations();
+    shaders.Sun().setUniformValue(disc.span, static_cast<float>(discSpan));
+    const GLuint face = world.OwnMapOf(scene.Sun().follows);
+    gl.glUniform1i(disc.hasFace, face != 0);
+    gl.glUniform1i(disc.face, kMapUnit);
+    gl.glUniformMatrix3fv(disc.faceTurn, 1, GL_FALSE, p.faceTurn.data());
+    gl.glActiveTexture(GL_TEXTURE0 + kMapUnit);
+    gl.glBindTexture(GL_TEXTURE_2D, face);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_TRUE);
     gl.glBindVertexArray(world.SunQuad().vao.Id());
@@ -221,6 +339,14 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     // What can be seen, in eye space, and the depth range that holds it.
     const Mat4 view = camera.ViewMatrix();
     std::vector<Item> opaque, transparent;
+    const auto pairs = RingsAndGlobes(scene);
+    const auto partnerOf = [&pairs](const Object& o) -> const Object* {
+        for (const auto& [ring, globe] : pairs) {
+            if (&o == ring) return globe;
+            if (&o == globe) return ring;
+        }
+        return nullptr;
+    };
     DepthFitter fitter;
     for (const Object& o : scene.Objects()) {
         const GpuMesh* mesh = world.MeshOf(o.handle);
@@ -229,7 +355,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         const double radius = o.RenderedRadius();
         if (!SphereInView(centre, radius, camera.zoom, aspect)) continue;
         fitter.Add(centre, radius);
-        Item item{&o, mesh, Multiply(view, o.ModelMatrix()), centre.Length()};
+        Item item{&o, mesh, Multiply(view, o.ModelMatrix()), centre.Length(), partnerOf(o)};
         (IsTransparent(o) ? transparent : opaque).push_back(item);
     }
     const SunPlacement sun = world.SunQuad().vao ? PlaceSun(scene, view, camera.zoom, aspect, h) : SunPlacement{};
@@ -238,10 +364,8 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
     const double pixelAt1 = 2 * std::tan(Radians(std::clamp(camera.zoom, 1.0, 170.0)) / 2) / aspect / h;
 
+    const Frame frame{gl, shaders, world, scene, view, projection, settings.haze, pixelAt1};
     PaintCounts counts;
-    shaders.Surface().bind();
-    shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
-    gl.glActiveTexture(GL_TEXTURE0);
     // Far to near, blended: a globe's soft outline lies over what is behind it.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     gl.glEnable(GL_BLEND);
@@ -251,7 +375,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     gl.glEnable(GL_CULL_FACE);
     gl.glCullFace(GL_BACK);
     for (const Item& item : opaque) {
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
+        DrawItem(frame, item);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
 
@@ -277,7 +401,6 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_DEPTH_CLAMP);
-    shaders.Surface().bind();
 
     // Layers that let the body behind them show through, and the Sun: far
     // to near, read the depth of the bodies but leave it alone.
@@ -286,7 +409,6 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     bool sunDrawn = !sun.shown;
     const auto drawSun = [&] {
         DrawSun(gl, shaders, world, scene, projection, sun);
-        shaders.Surface().bind();
         sunDrawn = true;
     };
     for (const Item& item : transparent) {
@@ -298,7 +420,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
             gl.glDisable(GL_CULL_FACE);
         else
             gl.glEnable(GL_CULL_FACE);
-        DrawItem(gl, shaders, world, scene, view, projection, item, settings.haze, pixelAt1);
+        DrawItem(frame, item);
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
     if (!sunDrawn) drawSun();
@@ -317,14 +439,13 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
     eye.levelUp = {0, 1, 0};
     const Mat4 view = eye.ViewMatrix();
     gl.glViewport(0, 0, 64, 64);
-    shaders.Surface().bind();
-    shaders.Surface().setUniformValue(shaders.SurfaceLocations().texture, 0);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     for (const Object& o : scene.Objects()) {
         const GpuMesh* mesh = world.MeshOf(o.handle);
         if (!mesh) continue;
-        // The object alone, lit, three radii ahead of the eye.
+        // The object alone, lit, three radii ahead of the eye, in each
+        // program that may draw it.
         Scene single;
         Object alone = o;
         const double r = std::max(o.RenderedRadius(), 1e-3);
@@ -333,13 +454,18 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         Light light;
         light.boundObject = placed.handle;
         single.AddLight(light);
-        const bool blended = IsTransparent(o);
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.glDepthMask(blended ? GL_FALSE : GL_TRUE);
+        gl.glDepthMask(IsTransparent(o) ? GL_FALSE : GL_TRUE);
         if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);
+        const Mat4 projection = Perspective(90, 1, r, 6 * r);
+        const Frame frame{gl, shaders, world, single, view, projection, 0.5, 2.0 / 64};
         const Item item{&placed, mesh, Multiply(view, placed.ModelMatrix()), 3 * r};
-        DrawItem(gl, shaders, world, single, view, Perspective(90, 1, r, 6 * r), item, 0.5, 2.0 / 64);
+        std::vector<SurfaceKind> kinds{SurfaceKind::Globe, SurfaceKind::RingShadow};
+        if (o.kind == ObjectKind::Ring) kinds = {SurfaceKind::Ring};
+        if (IsLayer(o)) kinds = {SurfaceKind::Globe};
+        if (world.ReliefOf(o.handle)) kinds.push_back(SurfaceKind::Relief);
+        for (SurfaceKind kind : kinds) DrawItem(frame, item, kind);
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
     }

@@ -6,106 +6,6 @@ namespace state3d::render {
 
 namespace {
 
-// Lighting is worked out per vertex: a software renderer spends most of a
-// frame on its pixels, and the spheres are fine enough for smooth shading.
-// No light: the texture at full brightness. Lights: diffuse from each
-// light's place, so the far side goes dark, but never black: the night side
-// keeps a faint light (uAmbient), as earthshine and scattered light show a
-// body's shape and map. A flat ring is lit on both faces and never goes
-// black edge-on.
-//
-// The outline of a globe is softened over its last pixel. An atmosphere or
-// cloud layer (uLayer) thins out towards its own outline,
-// so its edge melts into the body's instead of drawing a second, grey edge
-// round it; haze adds a soft glow that brightens towards the limb on the lit
-// side and is never darker than what lies behind it. Colours come out
-// premultiplied by their coverage, with a touch of noise that keeps smooth
-// dark gradients from breaking into bands.
-const char* kSurfaceVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat4 uModelView;
-uniform mat3 uNormalMatrix;
-uniform int uLightCount;
-uniform vec3 uLightPosition[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uAmbient;
-uniform bool uTwoSided;
-out vec3 vLight;
-out vec3 vNormal;
-out vec3 vEye;
-out vec2 vUv;
-void main() {
-    vec3 eyePosition = (uModelView * vec4(aPosition, 1.0)).xyz;
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    vec3 light = vec3(1.0);
-    if (uLightCount > 0) {
-        light = vec3(0.0);
-        for (int i = 0; i < uLightCount; ++i) {
-            float d = dot(n, normalize(uLightPosition[i] - eyePosition));
-            d = uTwoSided ? 0.55 + 0.45 * abs(d) : max(d, 0.0);
-            light += uLightColor[i] * d;
-        }
-        // The day side as the light falls; the night side faintly visible,
-        // its faint light fading out fast towards the day side, whose look
-        // it leaves alone.
-        vec3 dark = vec3(1.0) - clamp(light, 0.0, 1.0);
-        light = clamp(light + uAmbient * dark * dark, vec3(0.0), vec3(1.0));
-    }
-    vLight = light;
-    vNormal = n;
-    vEye = eyePosition;
-    vUv = aUv;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kSurfaceFragment = R"(#version 330 core
-in vec3 vLight;
-in vec3 vNormal;
-in vec3 vEye;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform float uOpacity;
-uniform bool uTwoSided;
-uniform bool uLayer;
-uniform float uGlobeRadius;
-uniform vec3 uGlobeCentre;
-uniform float uPixelAt1;
-uniform float uHaze;
-uniform vec3 uHazeColor;
-out vec4 fragColor;
-void main() {
-    vec4 texel = texture(uTexture, vUv);
-    vec3 color = texel.rgb * vLight;
-    float alpha = texel.a * uOpacity;
-    vec3 glow = vec3(0.0);
-    float facing = abs(dot(normalize(vNormal), normalize(-vEye)));
-    // A globe's last pixel inside its outline is covered only as far as the
-    // ray through it passes inside the true sphere, in pixels: a soft edge
-    // one pixel wide instead of stair-steps, at no second drawing.
-    float edge = 1.0;
-    if (uGlobeRadius > 0.0) {
-        vec3 ray = normalize(vEye);
-        float along = dot(uGlobeCentre, ray);
-        float miss = length(uGlobeCentre - along * ray);
-        edge = clamp((uGlobeRadius - miss) / (uPixelAt1 * along), 0.0, 1.0);
-    }
-    if (uLayer) {
-        alpha *= smoothstep(0.02, 0.22, facing);
-        float rim = 1.0 - facing;
-        glow = uHazeColor * vLight * (uHaze * rim * rim * rim * smoothstep(0.0, 0.12, facing));
-    }
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    // Colours come premultiplied by what they cover; an opaque body ignores
-    // its map's alpha.
-    float cover = ((uLayer || uTwoSided) ? alpha : 1.0) * edge;
-    fragColor = vec4(color * cover + glow * edge + vec3(noise / 255.0) * cover, cover);
-}
-)";
-
 // Stars lie at infinity: only the view's rotation moves them. Each is a
 // small round point, brightest in its middle and soft at its edge, added to
 // the sky behind it; uPointScale grows the points with the frame, so that a
@@ -166,12 +66,15 @@ void main() { fragColor = vec4(max(texture(uTexture, vUv).rgb - vec3(kSkyFloor),
 
 // The Sun, facing the camera, in two parts. The disc (on a square just
 // larger than itself; uSpan is the square's half size in disc radii) is
-// opaque and the brightest thing in the view: near white with a warm tint
-// in its middle, gently darker and more yellow-orange towards its limb (the
-// blue falls off most, as on the real Sun). Its edge is worked out
-// analytically: a pixel is covered as far as it lies inside the disc's
-// outline, over one pixel, so the limb shows no steps at any size. It writes
-// depth so that what lies behind it stays hidden.
+// opaque and the brightest thing in the view: its map (uFace, the followed
+// object's, turned as that object is by uFaceTurn, eye to its own axes),
+// spots and mottling, at the map's own brightness in the Sun's colour,
+// gently darker and more orange towards its limb (the blue falls off most,
+// as on the real Sun); without a map (uHasFace off) the plain colour. Its
+// edge is worked out analytically: a pixel is covered as far as it lies
+// inside the disc's outline, over one pixel, so the limb is crisp and shows
+// no steps at any size. It writes depth so that what lies behind it stays
+// hidden.
 const char* kSunVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uProjection;
@@ -185,13 +88,18 @@ void main() {
 )";
 
 const char* kSunFragment = R"(#version 330 core
+const float kPi = 3.14159265;
 in vec2 vCorner;
 uniform float uSpan;
 uniform float uPixel;
 uniform vec3 uColor;
+uniform sampler2D uFace;
+uniform bool uHasFace;
+uniform mat3 uFaceTurn;
 out vec4 fragColor;
 void main() {
-    float s = length(vCorner) * uSpan;  // distance from the centre in disc radii
+    vec2 p = vCorner * uSpan;  // in disc radii
+    float s = length(p);
     // The share of the pixel inside the disc: 1 within, 0 half a pixel out.
     float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
     if (cover <= 0.0) discard;
@@ -200,8 +108,17 @@ void main() {
     // otherwise draw a dark ring there.
     float inner = min(s, 1.0 - 0.5 * uPixel);
     float mu = sqrt(max(0.0, 1.0 - inner * inner));
-    vec3 darkening = vec3(0.15, 0.36, 0.70);
+    vec3 darkening = vec3(0.12, 0.30, 0.60);
     vec3 c = uColor * (vec3(1.0) - darkening * (1.0 - sqrt(mu)));
+    if (uHasFace) {
+        // The point of the Sun's sphere the pixel shows, in its own axes,
+        // and its map there at the mip level of the pixel's footprint.
+        vec3 dir = normalize(uFaceTurn * vec3(p * (inner / max(s, 1e-6)), mu));
+        vec2 uv = vec2(atan(dir.y, dir.z) * (0.5 / kPi), atan(length(dir.yz), -dir.x) / kPi);
+        float footprint = max(length(dFdx(dir)), length(dFdy(dir)));
+        float lod = log2(max(footprint * float(textureSize(uFace, 0).y) / kPi, 1e-4));
+        c *= textureLod(uFace, uv, lod).rgb;
+    }
     fragColor = vec4(c * cover, cover);
 }
 )";
@@ -249,7 +166,7 @@ void main() {
     float corona = 0.0;
 #endif
     float beyond = max(s - 1.0, 0.0);
-    float glare = 0.28 * exp(-5.0 * beyond) + 0.21 * exp(-0.9 * beyond) + 0.28 * corona;
+    float glare = 0.14 * exp(-6.0 * beyond) + 0.21 * exp(-0.9 * beyond) + 0.28 * corona;
     float fade = 1.0 - smoothstep(0.5 * uGlow, uGlow, s);
     fragColor = vec4(uColor * vec3(1.0, 0.86, 0.62) * (glare * fade * (1.0 - cover)), 0.0);
 }
@@ -271,7 +188,7 @@ GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error) 
 
 bool Shaders::Build(QString& error) {
     if (Ready()) return true;
-    surface_ = Link(kSurfaceVertex, kSurfaceFragment, error);
+    if (!surfaces_.Build(error)) return false;
     stars_ = Link(kStarsVertex, kStarsFragment, error);
     sun_ = Link(kSunVertex, kSunFragment, error);
     sunGlow_[0] = Link(kSunGlowVertex, (std::string("#version 330 core\n") + kSunGlowFragment).c_str(), error);
@@ -282,26 +199,17 @@ bool Shaders::Build(QString& error) {
         Release();
         return false;
     }
-    auto& s = *surface_;
-    surfaceUniforms_ = {s.uniformLocation("uMvp"),          s.uniformLocation("uModelView"),
-                        s.uniformLocation("uNormalMatrix"), s.uniformLocation("uTexture"),
-                        s.uniformLocation("uLightCount"),   s.uniformLocation("uLightPosition"),
-                        s.uniformLocation("uLightColor"),   s.uniformLocation("uAmbient"),
-                        s.uniformLocation("uOpacity"),      s.uniformLocation("uTwoSided"),
-                        s.uniformLocation("uHaze"),         s.uniformLocation("uHazeColor"),
-                        s.uniformLocation("uLayer"),
-                        s.uniformLocation("uGlobeRadius"),  s.uniformLocation("uGlobeCentre"),
-                        s.uniformLocation("uPixelAt1")};
     starsProjection_ = stars_->uniformLocation("uProjectionRotation");
     starsPointScale_ = stars_->uniformLocation("uPointScale");
     backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
                          backdrop_->uniformLocation("uBrightness")};
     const auto sunLocations = [](QOpenGLShaderProgram& u) {
-        return SunUniforms{u.uniformLocation("uProjection"), u.uniformLocation("uCentre"),
-                           u.uniformLocation("uSize"),       u.uniformLocation("uSpan"),
-                           u.uniformLocation("uRings"),      u.uniformLocation("uGlow"),
-                           u.uniformLocation("uPixel"),      u.uniformLocation("uColor"),
-                           u.uniformLocation("uCorona"),     u.uniformLocation("uCoronaSpan")};
+        return SunUniforms{
+            u.uniformLocation("uProjection"), u.uniformLocation("uCentre"), u.uniformLocation("uSize"),
+            u.uniformLocation("uSpan"),       u.uniformLocation("uRings"),  u.uniformLocation("uGlow"),
+            u.uniformLocation("uPixel"),      u.uniformLocation("uColor"),  u.uniformLocation("uCorona"),
+            u.uniformLocation("uCoronaSpan"), u.uniformLocation("uFace"),   u.uniformLocation("uHasFace"),
+            u.uniformLocation("uFaceTurn")};
     };
     sunUniforms_ = sunLocations(*sun_);
     for (int i = 0; i < 2; ++i) sunGlowUniforms_[i] = sunLocations(*sunGlow_[i]);
@@ -310,7 +218,7 @@ bool Shaders::Build(QString& error) {
 
 void Shaders::Release() {
     backdrop_.Reset();
-    surface_.Reset();
+    surfaces_.Release();
     stars_.Reset();
     sun_.Reset();
     for (GlProgram& glow : sunGlow_) glow.Reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state3d/render/gl_name.h"
+#include "state3d/render/surface_shaders.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -15,15 +16,9 @@ inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 // when they do not build.
 GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error);
 
-struct SurfaceUniforms {
-    int mvp, modelView, normalMatrix, texture;
-    int lightCount, lightPosition, lightColor, ambient;
-    int opacity, twoSided, haze, hazeColor, layer;
-    int globeRadius, globeCentre, pixelAt1;
-};
-
 struct SunUniforms {
     int projection, centre, size, span, rings, glow, pixel, color, corona, coronaSpan;  // -1 where unused
+    int face, hasFace, faceTurn;                                                        // the disc's map
 };
 
 class Shaders {
@@ -31,16 +26,16 @@ public:
     // Compiles and links every program; false (with `error` set) on failure.
     bool Build(QString& error);
     void Release();
-    bool Ready() const { return surface_ && stars_ && sun_ && sunGlow_[0] && sunGlow_[1] && backdrop_; }
+    bool Ready() const { return surfaces_.Ready() && stars_ && sun_ && sunGlow_[0] && sunGlow_[1] && backdrop_; }
 
-    QOpenGLShaderProgram& Surface() { return *surface_; }
+    QOpenGLShaderProgram& Surface(SurfaceKind kind) { return surfaces_.Program(kind); }
+    const SurfaceUniforms& SurfaceLocations(SurfaceKind kind) const { return surfaces_.Locations(kind); }
     QOpenGLShaderProgram& Stars() { return *stars_; }
     QOpenGLShaderProgram& Sun() { return *sun_; }
     const SunUniforms& SunLocations() const { return sunUniforms_; }
     // The Sun's glow, without (0) or with (1) the corona picture.
     QOpenGLShaderProgram& SunGlow(int corona) { return *sunGlow_[corona]; }
     const SunUniforms& SunGlowLocations(int corona) const { return sunGlowUniforms_[corona]; }
-    const SurfaceUniforms& SurfaceLocations() const { return surfaceUniforms_; }
     int StarsProjection() const { return starsProjection_; }
     int StarsPointScale() const { return starsPointScale_; }
     QOpenGLShaderProgram& Backdrop() { return *backdrop_; }
@@ -48,10 +43,10 @@ public:
     const std::array<int, 3>& BackdropLocations() const { return backdropUniforms_; }
 
 private:
-    GlProgram surface_, stars_, sun_, backdrop_;
+    SurfacePrograms surfaces_;
+    GlProgram stars_, sun_, backdrop_;
     int starsPointScale_ = -1;
     std::array<int, 3> backdropUniforms_{};
-    SurfaceUniforms surfaceUniforms_{};
     SunUniforms sunUniforms_{};
     std::array<GlProgram, 2> sunGlow_;
     std::array<SunUniforms, 2> sunGlowUniforms_{};

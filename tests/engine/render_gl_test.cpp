@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -219,21 +221,27 @@ TEST_F(RenderGlTest, TheSunIsADiscWhereItsObjectStandsAndABodyInFrontHidesIt) {
     }
 }
 
-// The Sun's disc is the brightest thing in the view: near white with a warm
-// tint in its middle, its limb still well above the glow just outside it,
-// and the corona and glare falling off away from it, everywhere fainter than
-// the disc.
+// The Sun's disc is the brightest thing in the view: yellow-white, as its
+// map is, in its middle, its limb still well above the glow just outside
+// it, and the corona and glare falling off away from it, everywhere
+// fainter than the disc but for its few dark spots.
 TEST_F(RenderGlTest, TheSunsDiscOutshinesItsCoronaWhichFallsOffAwayFromIt) {
     LoadLightWorld();
     ShowTheSun(0);
     const Frame f = RenderAndRead();
     Keep(f, "sun");
     const int cx = 160, cy = 120;
-    const Rgb middle = f.At(cx, cy);
-    EXPECT_GE(middle.r, 235);
-    EXPECT_GE(middle.g, 225);
-    EXPECT_GE(middle.b, 190);
-    EXPECT_GE(middle.r, middle.b) << "the disc is warm, not blue";
+    Rgb middle;  // the mean of the middle 5 x 5, which a spot does not darken much
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x) {
+            const Rgb c = f.At(x, y);
+            middle = {middle.r + c.r, middle.g + c.g, middle.b + c.b};
+        }
+    middle = {middle.r / 25, middle.g / 25, middle.b / 25};
+    EXPECT_GE(middle.r, 225);
+    EXPECT_GE(middle.g, 205);
+    EXPECT_GE(middle.b, 100);
+    EXPECT_GE(middle.r, middle.b + 30) << "the disc is yellow-white, not white or blue";
     // The disc's radius: where the row through its middle falls below half
     // of its middle's brightness.
     int radius = 1;
@@ -247,14 +255,52 @@ TEST_F(RenderGlTest, TheSunsDiscOutshinesItsCoronaWhichFallsOffAwayFromIt) {
         EXPECT_GT(at(radius + 6), at(2 * radius)) << dx << "," << dy;
         EXPECT_GT(at(2 * radius), at(3 * radius)) << dx << "," << dy;
     }
-    int dimmestInDisc = 255, brightestOutside = 0;
+    std::vector<int> disc;
+    int brightestOutside = 0;
     for (int y = 1; y + 2 < f.height; ++y)
         for (int x = 1; x + 2 < f.width; ++x) {
             const double d = std::hypot(x - cx, y - cy);
-            if (d < radius - 2) dimmestInDisc = std::min(dimmestInDisc, f.At(x, y).Brightness());
+            if (d < radius - 2) disc.push_back(f.At(x, y).Brightness());
             if (d > radius + 2) brightestOutside = std::max(brightestOutside, f.MedianBrightness(x - 1, y - 1, 3));
         }
-    EXPECT_GT(dimmestInDisc, brightestOutside + 20) << "the glow outshines part of the disc (radius " << radius << ")";
+    std::sort(disc.begin(), disc.end());
+    EXPECT_GT(disc[disc.size() / 20], brightestOutside + 20)
+        << "the glow outshines part of the disc beyond its spots (radius " << radius << ")";
+}
+
+// The Sun's face is its map: mottled from pixel to pixel, never clipped
+// to white, and darker towards its limb.
+TEST_F(RenderGlTest, TheSunsDiscShowsItsMapDarkerTowardsTheLimbAndNeverClippedToWhite) {
+    LoadLightWorld();
+    ShowTheSun(0);
+    STATE_camera_set_zoom(Camera(), 20);  // a disc some 90 pixels in radius
+    const Frame f = RenderAndRead();
+    Keep(f, "sun-face");
+    const int cx = 160, cy = 120;
+    int radius = 1;
+    while (radius < 119 && f.MedianBrightness(cx + radius - 1, cy - 1, 3) > 150) ++radius;
+    ASSERT_GT(radius, 60);
+    std::vector<int> middle, limb;
+    double steps = 0, sum = 0;
+    int white = 0, inner = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const double d = std::hypot(x - cx, y - cy) / radius;
+            const Rgb c = f.At(x, y);
+            if (d < 0.3) middle.push_back(c.Brightness());
+            if (d > 0.85 && d < 0.95) limb.push_back(c.Brightness());
+            if (d > 0.8) continue;
+            steps += std::abs(f.At(x + 1, y).Brightness() - c.Brightness());
+            sum += c.Brightness();
+            white += std::min({c.r, c.g, c.b}) >= 250;
+            ++inner;
+        }
+    const double detail = steps / sum;  // the mean step from one pixel to the next, as a share of the brightness
+    std::sort(middle.begin(), middle.end());
+    std::sort(limb.begin(), limb.end());
+    EXPECT_GT(detail, 0.004) << "the disc shows no spots or mottling";
+    EXPECT_LT(white * 100, inner) << white << " of " << inner << " pixels clipped to white";
+    EXPECT_LT(limb[limb.size() / 2], 0.92 * middle[middle.size() / 2]) << "no limb darkening";
 }
 
 // A limb is drawn as far as it covers each pixel: moved by an eighth of a
@@ -301,10 +347,11 @@ TEST_F(RenderGlTest, ALimbMovedByPartsOfAPixelBrightensItsEdgePixelStepByStep) {
     }
 }
 
-// With light and shadow, a body seen from its night side is dim but not
-// black, and its map stays readable: the spread of its brightness is the
-// day side's, scaled down, and clear of the darkest levels.
-TEST_F(RenderGlTest, ANightSideIsDimButItsMapStaysReadable) {
+// With light and shadow, a body seen from its night side is dark, so that
+// its phase shows plainly, but not black: a faint floor keeps its shape
+// and, faintly, its map (the spread of its brightness is the day side's,
+// scaled down).
+TEST_F(RenderGlTest, ANightSideIsDarkButNotBlackAndItsMapStillShows) {
     for (const char* body : {"mars", "moon"}) {
         const auto middle = [&](double side) {
             LoadLightWorld();
@@ -323,11 +370,253 @@ TEST_F(RenderGlTest, ANightSideIsDimButItsMapStaysReadable) {
             return std::array<int, 3>{v[v.size() / 10], v[v.size() / 2], v[v.size() * 9 / 10]};
         };
         const auto night = middle(-1), day = middle(1);
-        EXPECT_GE(night[1], 20) << body << ": the night side is nearly black";
-        EXPECT_LE(night[1] * 100, day[1] * 45) << body << ": the night side is not dim";
-        EXPECT_GE(night[2] - night[0], 5) << body << ": the map does not show at night";
-        EXPECT_GE((night[2] - night[0]) * 100, (day[2] - day[0]) * 20) << body << ": the map fades at night";
+        EXPECT_GE(night[1], 6) << body << ": the night side is black";
+        EXPECT_LE(night[1] * 100, day[1] * 18) << body << ": the night side is not dark";
+        EXPECT_GE(night[2] - night[0], 2) << body << ": the map does not show at night";
+        EXPECT_GE((night[2] - night[0]) * 100, (day[2] - day[0]) * 6) << body << ": the map fades at night";
     }
+}
+
+// A globe of radius 100 with a test map of its own, alone at the origin,
+// seen from (-400, 0, 0), over its north pole (the local -x axis), with a
+// light "lamp" that shines on nothing until it is bound; the lamp stands at
+// a hidden object "post". The map: red and
+// green turn smoothly once round the longitudes, blue is in stripes of
+// four rows along the latitudes, fine enough that a map read at too coarse
+// a mip level loses them.
+class TestGlobe {
+public:
+    static constexpr double kRadius = 100, kDistance = 400, kZoom = 40;
+    static constexpr int kWidth = 320, kHeight = 240;
+
+    TestGlobe() : map_(256, 128, QImage::Format_RGB32) {
+        for (int y = 0; y < map_.height(); ++y)
+            for (int x = 0; x < map_.width(); ++x) {
+                const double longitude = 2 * M_PI * (x + 0.5) / map_.width();
+                map_.setPixel(x, y,
+                              qRgb(static_cast<int>(128 + 100 * std::cos(longitude)),
+                                   static_cast<int>(128 + 100 * std::sin(longitude)), (y / 4) % 2 ? 220 : 40));
+            }
+        fs::create_directory("globe-maps");
+        map_.save("globe-maps/test-globe.png");
+        std::ofstream("globe.wld") << "state3d-world 1\n"
+                                      "object ball sphere radius 100 segments 32 texture test-globe.png at 0 0 0\n"
+                                      "object post sphere radius 1 segments 4 texture test-globe.png at 0 0 0\n"
+                                      "light lamp at 0 0 0 follow post\n"
+                                      "camera camera at -400 0 0 look 0 0 0 zoom 40\n";
+    }
+    static void Load() {
+        ASSERT_EQ(STATE_engine_load_world("globe.wld", "", "globe-maps", 0), 0);
+        STATE_engine_set_resolution(kWidth, kHeight, 16);
+        STATE_light_disable(STATE_light_get_using_name("lamp"), 1);
+        STATE_object_disable(STATE_object_get_object_using_name("post"));
+    }
+    // The lamp far away in the direction (x, y, z) from the globe, shining on it.
+    static void LightFrom(double x, double y, double z) {
+        const std::int32_t lamp = STATE_light_get_using_name("lamp");
+        STATE_object_set_location(STATE_object_get_object_using_name("post"), x * 1e5, y * 1e5, z * 1e5);
+        STATE_light_disable(lamp, 0);
+        STATE_light_set_entity_to_light(lamp, STATE_object_get_object_using_name("ball"));
+    }
+
+    // The map projected onto the globe as the camera sees it, read with
+    // bilinear filtering at its own size; nothing outside the disc or
+    // farther than `colatitude` degrees from the pole. The camera looks
+    // along +x with z up, so the picture's right is -y.
+    std::optional<Rgb> Expected(int px, int py, double colatitude) const {
+        const double tanX = std::tan(kZoom / 2 * M_PI / 180), tanY = tanX * kHeight / kWidth;
+        const double sx = ((px + 0.5) / kWidth * 2 - 1) * tanX, sy = (1 - (py + 0.5) / kHeight * 2) * tanY;
+        // The ray (1, -sx, sy) from (-kDistance, 0, 0) meets the sphere at t.
+        const double a = 1 + sx * sx + sy * sy, b = -2 * kDistance, c = kDistance * kDistance - kRadius * kRadius;
+        const double disc = b * b - 4 * a * c;
+        if (disc < 0) return std::nullopt;
+        const double t = (-b - std::sqrt(disc)) / (2 * a);
+        const double x = -kDistance + t, y = -sx * t, z = sy * t;
+        const double v = std::atan2(std::hypot(y, z), -x) / M_PI;
+        if (v * 180 > colatitude) return std::nullopt;
+        double u = std::atan2(y, z) / (2 * M_PI);
+        u -= std::floor(u);
+        return Bilinear(u * map_.width() - 0.5, v * map_.height() - 0.5);
+    }
+
+private:
+    Rgb Bilinear(double tx, double ty) const {
+        const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+        const double fx = tx - x0, fy = ty - y0;
+        double sum[3] = {};
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const int x = ((x0 + i) % map_.width() + map_.width()) % map_.width();
+                const int y = std::clamp(y0 + j, 0, map_.height() - 1);
+                const double w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+                const QRgb p = map_.pixel(x, y);
+                sum[0] += w * qRed(p);
+                sum[1] += w * qGreen(p);
+                sum[2] += w * qBlue(p);
+            }
+        return {static_cast<int>(std::lround(sum[0])), static_cast<int>(std::lround(sum[1])),
+                static_cast<int>(std::lround(sum[2]))};
+    }
+    QImage map_;
+};
+
+// Seen straight from above its pole, a globe shows its map's polar region
+// as the map holds it: pixel for pixel the map projected onto the sphere,
+// with no starburst where its triangles meet at the pole, no seam at
+// longitude 180 degrees and no smudge of a too coarse mip level.
+TEST_F(RenderGlTest, AGlobeSeenFromAboveItsPoleShowsTheMapProjectedOntoIt) {
+    const TestGlobe globe;
+    TestGlobe::Load();
+    const Frame f = RenderAndRead();
+    Keep(f, "pole");
+    ASSERT_EQ(f.width, TestGlobe::kWidth);
+    double error = 0;
+    int pixels = 0, far = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const std::optional<Rgb> want = globe.Expected(x, y, 60);
+            if (!want) continue;
+            const Rgb got = f.At(x, y);
+            const int worst =
+                std::max({std::abs(got.r - want->r), std::abs(got.g - want->g), std::abs(got.b - want->b)});
+            error += worst;
+            far += worst > 40;
+            ++pixels;
+        }
+    ASSERT_GT(pixels, 20000) << "the polar cap fills the middle of the frame";
+    EXPECT_LT(error / pixels, 6) << "the mean difference from the map projected";
+    EXPECT_LT(far * 100, pixels) << far << " of " << pixels << " pixels far from the map projected";
+}
+
+// With light and shadow, the day side keeps its map's own brightness: seen
+// from the light's side (full phase) the disc is as bright as the map;
+// lit from the side (half phase) the terminator lies across the disc's
+// middle, the night side dark but for a faint floor.
+TEST_F(RenderGlTest, TheDaySideKeepsTheMapsBrightnessAndTheTerminatorLiesWhereTheLightPutsIt) {
+    const TestGlobe globe;
+    const auto disc = [&globe](const Frame& f, int x0, int x1) {  // mean brightness, and the map's, of columns x0..x1
+        double got = 0, want = 0;
+        int n = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (const std::optional<Rgb> w = globe.Expected(x, y, 75)) {
+                    got += f.At(x, y).Brightness();
+                    want += w->Brightness();
+                    ++n;
+                }
+        return std::pair{got / std::max(n, 1), want / std::max(n, 1)};
+    };
+    TestGlobe::Load();
+    TestGlobe::LightFrom(-1, 0, 0);  // behind the camera
+    const Frame full = RenderAndRead();
+    Keep(full, "full-phase");
+    const auto [lit, map] = disc(full, 0, full.width - 1);
+    EXPECT_NEAR(lit / map, 1.0, 0.03) << "full phase: " << lit << " against the map's " << map;
+
+    TestGlobe::LightFrom(0, -1, 0);  // from the picture's right
+    const Frame half = RenderAndRead();
+    Keep(half, "half-phase");
+    const int mid = half.width / 2, r = 114;  // the disc's radius in pixels
+    const auto [night, nightMap] = disc(half, mid - r, mid - 3);
+    const auto [day, dayMap] = disc(half, mid + 3, mid + r);
+    const auto [outer, outerMap] = disc(half, mid + r / 2, mid + r);
+    EXPECT_LT(night, 0.15 * nightMap) << "the night side is dark";
+    EXPECT_GT(night, 0.03 * nightMap) << "but not black";
+    EXPECT_GT(day, 0.5 * dayMap) << "the day side is bright";
+    EXPECT_GT(outer, 0.75 * outerMap) << "most of all away from the terminator";
+    // The light lands on each column of the disc as far as the column lies
+    // towards the lamp (seen from the lamp's side the disc is one column
+    // wide): the terminator is the middle column, the lamp's plane through
+    // the eye. Left of it only the night's floor, right of it more.
+    const auto share = [&](int x) {
+        const auto [got, want] = disc(half, x, x);
+        return got / want;
+    };
+    const double floor = share(mid - r / 2);
+    EXPECT_LT(share(mid - 2), floor + 0.03) << "light left of the terminator";
+    EXPECT_GT(share(mid + 4), floor + 0.03) << "no light right of the terminator";
+}
+
+// Saturn and its ring at a place of their own, lit by the Sun 30 degrees
+// above the ring's plane from +x; the camera `distance` from Saturn's
+// centre, `elevation` degrees above the ring's plane, on the +x side.
+// Looking straight down (90), the picture's up is +x and its right -y;
+// from the plane (0), its up is +z and its right +y.
+class SaturnTest : public RenderGlTest {
+protected:
+    static void ShowSaturnLitFromAbove(bool ring, double elevation, double distance) {
+        constexpr double x = 50000, y = 0, plane = 1000000;
+        ShowAlone("saturn", x, y, 1, 0, distance);
+        // Far enough for its rays to be nearly parallel across the ring.
+        STATE_object_set_location(STATE_object_get_object_using_name("bigsun"), x + 4e6 * std::cos(M_PI / 6), y,
+                                  plane + 4e6 * std::sin(M_PI / 6));
+        const std::int32_t satring = STATE_object_get_object_using_name(world::kSaturnRing);
+        STATE_object_set_location(satring, x, y, plane);
+        if (ring) STATE_object_enable(satring);
+        for (const auto& [light, object] : {std::pair{"NewLight1", "saturn"}, {"NewLight2", world::kSaturnRing}}) {
+            STATE_light_disable(STATE_light_get_using_name(light), 0);
+            STATE_light_set_entity_to_light(STATE_light_get_using_name(light),
+                                            STATE_object_get_object_using_name(object));
+        }
+        const double e = elevation * M_PI / 180;
+        // Straight down, a step aside along -x keeps the picture's up along +x.
+        const double aside = elevation >= 90 ? -100 : distance * std::cos(e);
+        const std::int32_t camera = STATE_camera_get_using_name(world::kCameraName);
+        STATE_camera_set_location(camera, x + aside, y, plane + distance * std::sin(e));
+        STATE_camera_point_at(camera, x, y, plane);
+    }
+};
+
+// The shadows of Saturn's globe and ring fall where the light's direction
+// puts them. Seen from above, the globe's shadow lies on the ring on the
+// side away from the Sun, out to twice Saturn's radius (where the rays
+// towards a Sun 30 degrees up pass above the globe); seen from the ring's
+// plane, the ring's shadow lies across the globe south of its equator,
+// where a ray towards the Sun crosses the ring. The ring's veil lies over
+// the globe only where the ring passes in front of it.
+TEST_F(SaturnTest, ItsShadowsFallWhereTheLightPutsThem) {
+    constexpr double kRadius = 12229, kDistance = 43000;  // Saturn in the light world; 2.2 radii is 100 pixels
+    const double scale = 120 / (kDistance * 0.75);        // pixels per unit in the ring's plane, 90 degree view
+    LoadLightWorld();
+    STATE_engine_set_resolution(320, 240, 16);
+    ShowSaturnLitFromAbove(true, 90, kDistance);
+    const Frame above = RenderAndRead();
+    Keep(above, "saturn-above");
+    // At r radii from the centre towards the Sun (+x, up), away from it, and to one side.
+    const auto ring = [&](double r, int dx, int dy) {
+        const int d = static_cast<int>(std::lround(r * kRadius * scale));
+        return above.MedianBrightness(160 + dx * d - 1, 120 + dy * d - 1, 3);
+    };
+    for (const double r : {1.6, 1.8}) {
+        EXPECT_LT(ring(r, 0, 1), 0.5 * ring(r, 0, -1)) << r << " radii: no shadow behind the globe";
+        EXPECT_GT(ring(r, 1, 0), 0.8 * ring(r, 0, -1)) << r << " radii: a shadow beside the globe";
+    }
+    EXPECT_GT(ring(2.1, 0, 1), 0.8 * ring(2.1, 0, -1)) << "the shadow reaches past twice the globe's radius";
+    EXPECT_GT(ring(1.6, 0, -1), 20) << "the ring is lit";
+
+    // From the ring's plane: down the globe's middle column, with and without the ring.
+    const auto column = [&](bool withRing, double elevation) {
+        LoadLightWorld();
+        STATE_engine_set_resolution(320, 240, 16);
+        ShowSaturnLitFromAbove(withRing, elevation, kDistance);
+        const Frame f = RenderAndRead();
+        Keep(f, std::string("saturn-") + (withRing ? "ring-" : "bare-") + std::to_string(int(elevation)));
+        return f;
+    };
+    const auto at = [&](const Frame& f, double z) {  // the globe's near side, z radii above its equator
+        const double depth = kDistance - kRadius * std::sqrt(1 - z * z);
+        return f.MedianBrightness(159, static_cast<int>(std::lround(120 - z * kRadius / depth * 160)) - 1, 3);
+    };
+    const Frame bare = column(false, 0), ringed = column(true, 0);
+    for (const double z : {-0.35, -0.55})
+        EXPECT_LT(at(ringed, z), 0.6 * at(bare, z)) << z << ": no shadow of the ring on the globe";
+    for (const double z : {0.35, -0.05})
+        EXPECT_NEAR(at(ringed, z), at(bare, z), 4) << z << ": a shadow of the ring where the light passes it by";
+
+    // From 10 degrees above the plane the ring's far side lies behind the
+    // globe's northern half, its near side before the southern.
+    const Frame bareAbove = column(false, 10), ringedAbove = column(true, 10);
+    EXPECT_NEAR(at(ringedAbove, 0.5), at(bareAbove, 0.5), 4) << "the ring behind the globe veils it";
 }
 
 // The sky is the real one: looking where Sirius stands (ecliptic longitude
@@ -471,10 +760,10 @@ TEST_F(RenderGlTest, MapsBeyondTheWorldsBudgetAreRefusedInTheWorldsOrder) {
     log << in.rdbuf();
     const std::string text = log.str();
     EXPECT_EQ(text.find("a.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("b.png cannot be decoded"), std::string::npos) << text;
+    EXPECT_NE(text.find("'b.png' cannot be decoded"), std::string::npos) << text;
     for (const char* fits : {"c.png", "d.png"})
         EXPECT_EQ(text.find(fits), std::string::npos) << fits << " fits, as b.png took nothing\n" << text;
-    EXPECT_NE(text.find("e.png (4096 x 4096 pixels) would take the world's maps beyond"), std::string::npos) << text;
+    EXPECT_NE(text.find("'e.png' (4096 x 4096 pixels) would take the world's maps beyond"), std::string::npos) << text;
 }
 
 TEST_F(RenderGlTest, AFrameIsDrawnAtTheSetResolutionWhateverTheWindowSize) {

@@ -197,6 +197,14 @@ TEST(ShippedWorldsCompared, TheLightWorldIsCoarserWithSmallerMaps) {
         EXPECT_LE(small.width(), 512) << o.texture;
         EXPECT_LE(large.width(), 2048) << fine->texture;
         EXPECT_LT(small.width(), large.width()) << o.name;
+        EXPECT_TRUE(o.relief.empty()) << o.name << ": the light world draws no relief";
+    }
+    // The detailed Moon: its sharp map, and its relief where the build had
+    // the normal map (the loader warns of one that is missing).
+    const Object& moon = *detailed.scene.FindObject(detailed.scene.ObjectNamed("moon"));
+    EXPECT_EQ(QImage((bitmaps / moon.texture).string().c_str()).width(), 2048);
+    if (!moon.relief.empty()) {
+        EXPECT_EQ(QImage((bitmaps / moon.relief).string().c_str()).width(), 1024);
     }
 }
 

@@ -23,9 +23,11 @@
 
 namespace {
 
-// Jupiter as target (line 0), hardware 3D off (line 1), the detailed world,
-// only the target's objects shown.
-const QByteArray kJupiterSettings = SettingsFile({{0, "7"}, {1, "1"}, {settings::kWorldLine, "0"}});
+// Jupiter as target (line 0), hardware 3D off (line 1), seen from the
+// highest camera height (line 6: the camera comes from the Sun, so from
+// level its target shows a full phase, evenly bright, and from above its
+// night side), the detailed world, only the target's objects shown.
+const QByteArray kJupiterSettings = SettingsFile({{0, "7"}, {1, "1"}, {6, "10000"}, {settings::kWorldLine, "0"}});
 
 class ScreenTest : public ::testing::Test {
 protected:

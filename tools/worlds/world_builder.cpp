@@ -27,7 +27,7 @@ struct WorldPlan {
     const char* suffix;  // appended to texture names so both worlds share Bitmaps
     int largeSegments, smallSegments, ringSegments;
     QSize largeMap, smallMap;
-    QSize sharpMap;  // the Earth's, from the finest map there is
+    QSize sharpMap;  // the Earth's and the detailed Moon's, from the finest maps there are
     int ringWidth;
     int stars;
     int coronaSide;
@@ -82,6 +82,7 @@ private:
                            .arg(large ? plan.largeSegments : plan.smallSegments)
                            .arg(texture);
         if (body.clearance > 0) line += QStringLiteral(" clearance %1").arg(Num(body.clearance));
+        line += ReliefWords(plan, body);
         line += At(StartPlace(body.body));
         if (body.body == 0) line += QStringLiteral(" emissive");
         return line;
@@ -97,15 +98,29 @@ private:
         return files;
     }
 
-    // The Earth, the body seen closest and best known, gets the sharp map;
-    // the Moon the large size, made from its finest map: 1024 pixels round
-    // show it sharp up to a disc of some 500 pixels, which it is at arrival
-    // at 800x600, and the 2048 one would hold 8 MB more of a software
-    // renderer's memory. Planets get the large size, moons the small one.
+    // The Earth and, in the detailed world, the Moon, the bodies seen
+    // closest and best known, get the sharp map (the Moon's made from its
+    // 4096 x 2048 one: 2048 pixels round show its maria and craters sharp on
+    // a disc filling the view); the light world's Moon twice the small size.
+    // Planets get the large size, moons the small one.
     static QSize MapSize(const WorldPlan& plan, const BodySpec& body) {
         if (body.body == kEarth) return plan.sharpMap;
-        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.largeMap : plan.smallMap * 2;
+        if (body.body == kMoon) return plan.detail == Detail::Detailed ? plan.sharpMap : plan.smallMap * 2;
         return body.large ? plan.largeMap : plan.smallMap;
+    }
+
+    // The detailed Moon's relief: stellarium-data's normal map of its
+    // surface, as it is; none in the light world, or where it is missing.
+    QString ReliefWords(const WorldPlan& plan, const BodySpec& body) {
+        if (plan.detail != Detail::Detailed || body.body != kMoon) return {};
+        const QImage normals(QDir(source_).filePath(QStringLiteral("moon_normals.png")));
+        if (normals.isNull()) {
+            std::fprintf(stderr, "world_builder: moon_normals.png not found in %s; the Moon is drawn smooth\n",
+                         qPrintable(source_));
+            return {};
+        }
+        return QStringLiteral(" relief ") +
+               Save(normals.convertToFormat(QImage::Format_RGB32), QStringLiteral("moon_normals"), "", true);
     }
 
     QString CloudLine(const WorldPlan& plan, const CloudSpec& cloud) {
