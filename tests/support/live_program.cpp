@@ -441,7 +441,7 @@ bool LiveProgram::Start() {
     else
         process_->setStandardErrorFile(errorFile_);
     process_->setStandardOutputFile(QProcess::nullDevice());
-    const QStringList command = display_.Command(program_);
+    const QStringList command = launcher_ + display_.Command(program_);
     process_->start(command.first(), command.mid(1));
     if (!process_->waitForStarted(30000)) return false;
     pid_ = process_->processId();

@@ -187,6 +187,9 @@ public:
     void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
     // The program's error output goes to this file, not to the test's.
     void SetErrorFile(const QString& file) { errorFile_ = file; }
+    // A program that starts the program in its own process (setpriv, say),
+    // with its arguments before the program's path, for the next Start.
+    void SetLauncher(const QStringList& launcher) { launcher_ = launcher; }
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
@@ -208,6 +211,7 @@ private:
     QString program_, workDir_;
     QProcessEnvironment extraEnvironment_;
     QString errorFile_;
+    QStringList launcher_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };
