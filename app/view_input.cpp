@@ -153,9 +153,9 @@ bool TKretsoraForm::TakesTab(QWidget* w) const {
 // radio item), the click takes the keyboard back to the view. A track bar
 // a click gave the keyboard to keeps it, without the mark.
 bool TKretsoraForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::MouseButtonPress || !widget || widget->window() != this)
-        return QWidget::eventFilter(watched, event);
+    if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);
     setAttribute(Qt::WA_KeyboardFocusChange, false);
     QWidget* keys = focusWidget();
     if (keys && keys != this && !(keys->focusPolicy() & Qt::ClickFocus)) setFocus(Qt::MouseFocusReason);

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+#include <vector>
+
 TPanel::TPanel(Bevel bevel, QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_NativeWindow);
     // The cross-hair belongs to the 3D view; over the controls the pointer
@@ -64,21 +67,77 @@ void TImage::StartAnimation() {
 
 TOutlinedLabel::TOutlinedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
-// The text is drawn in black one pixel off in each of the eight directions,
-// then in its own colour on top; wrapping and alignment are the label's.
+QSize TOutlinedLabel::sizeHint() const { return QLabel::sizeHint() + QSize(kBackingReach, 0); }
+
+namespace {
+
+// One pass of a box blur of the alpha channel, `radius` either side, along
+// rows (`across`) or columns.
+void BlurAlpha(QImage& image, int radius, bool across) {
+    const int w = image.width(), h = image.height();
+    const int lines = across ? h : w, length = across ? w : h;
+    std::vector<int> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        const auto pixel = [&](int i) -> QRgb& {
+            return reinterpret_cast<QRgb*>(image.scanLine(across ? l : i))[across ? i : l];
+        };
+        for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = qAlpha(pixel(i));
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += i >= 0 && i < length ? line[static_cast<size_t>(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            pixel(i) = qRgba(0, 0, 0, sum / (2 * radius + 1));
+            const int out = i - radius, in = i + radius + 1;
+            if (out >= 0) sum -= line[static_cast<size_t>(out)];
+            if (in < length) sum += line[static_cast<size_t>(in)];
+        }
+    }
+}
+
+}  // namespace
+
+int TOutlinedLabel::TextFlags() const { return int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0); }
+
+// The text drawn in black one pixel off in each of the eight directions,
+// then blurred (a box of 2 * radius + 1 pixels, twice each way, so that the
+// backing reaches 1 + 2 * radius pixels out), and made denser: next to a
+// stroke 7/8 black, gone at the reach. Black premultiplied is alpha alone.
+const QImage& TOutlinedLabel::Backing() {
+    const qreal ratio = devicePixelRatioF();
+    if (backingText_ == text() && backingFont_ == font() && backing_.size() == size() * ratio) return backing_;
+    QImage mask(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(ratio);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setFont(font());
+        QPalette black = palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                style()->drawItemText(&painter, contentsRect().translated(dx, dy), TextFlags(), black, isEnabled(),
+                                      text(), QPalette::WindowText);
+    }
+    const int radius = std::max(1, qRound((kBackingReach - 1) * ratio / 2));
+    for (int pass = 0; pass < 2; ++pass) {
+        BlurAlpha(mask, radius, true);
+        BlurAlpha(mask, radius, false);
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) line[x] = qRgba(0, 0, 0, std::min(255, qAlpha(line[x]) * 5 / 2) * 7 / 8);
+    }
+    backing_ = mask;
+    backingText_ = text();
+    backingFont_ = font();
+    return backing_;
+}
+
+// The backing, then the text in its own colour on top; wrapping and
+// alignment are the label's.
 void TOutlinedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect area = contentsRect();
-    int flags = int(alignment());
-    if (wordWrap()) flags |= Qt::TextWordWrap;
-    QPalette outline = palette();
-    outline.setColor(QPalette::WindowText, Qt::black);
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (dx || dy)
-                style()->drawItemText(&painter, area.translated(dx, dy), flags, outline, isEnabled(), text(),
-                                      QPalette::WindowText);
-    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), QPalette::WindowText);
+    painter.drawImage(0, 0, Backing());
+    style()->drawItemText(&painter, contentsRect(), TextFlags(), palette(), isEnabled(), text(), QPalette::WindowText);
 }
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {

@@ -1,7 +1,9 @@
 // Panels, pictures and buttons of the main window.
 #pragma once
 
+#include <QFont>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -37,14 +39,29 @@ private:
     QMovie* movie_ = nullptr;
 };
 
-// A label whose text has a thin dark outline, so that white text stays
-// legible over a bright picture as well as over black.
+// A label whose text lies on a soft dark backing that follows the letters
+// (dark right round each stroke, fading out a few pixels away), so that
+// white text stays legible over a bright picture as well as over black,
+// while the picture still shows between the lines.
 class TOutlinedLabel : public QLabel {
 public:
     TOutlinedLabel(const QString& text, QWidget* parent);
+    // As wide and high as the label's own, with room for the backing to
+    // fade out right of and below the text, which stays where it was.
+    QSize sizeHint() const override;
+
+    static constexpr int kBackingReach = 5;  // pixels from a stroke to where the backing has faded
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int TextFlags() const;
+    const QImage& Backing();
+
+    QImage backing_;  // made again when the text, size or font change
+    QString backingText_;
+    QFont backingFont_;
 };
 
 // A push button with a click handler that receives the button as sender.

@@ -1,14 +1,20 @@
 // The toolkit behaviour the handlers rely on: radio groups that click only
-// on a change, track bars that stay quiet when set from code, and the line
-// store's reading and writing.
+// on a change, track bars that stay quiet when set from code, the line
+// store's reading and writing, and facts text that reads over any picture.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "toolkit/controls.h"
 #include "toolkit/line_store.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/track_bar.h"
@@ -70,6 +76,67 @@ TEST(TrackBar, StartPositionIsClampedToo) {
     QWidget parent;
     TTrackBar bar(-180, 180, 500, &parent);
     EXPECT_EQ(bar.Position(), 180);
+}
+
+// The relative luminance of a colour on the screen, 0..1 (sRGB).
+double Luminance(QRgb p) {
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+}
+
+// White facts text as the panel shows it, over a plain picture of `colour`.
+QImage FactsTextOver(QColor colour) {
+    QWidget picture;
+    picture.resize(140, 90);
+    picture.setAutoFillBackground(true);
+    QPalette p = picture.palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::white);
+    picture.setPalette(p);
+    TOutlinedLabel text(QString::fromUtf8("Solen är en av 100 miljarder stjärnor i vår galax."), &picture);
+    text.setWordWrap(true);
+    text.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text.setGeometry(8, 8, 113, 70);
+    return picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Over the Sun's yellow, right round the letters the picture is darkened
+// enough for white text to stand out (the contrast of text with what lies
+// next to it at least 4.5 : 1, the usual rule for legible text), and a few
+// pixels away from the text the picture shows as it is.
+TEST(OutlinedLabel, LettersStandOutOnADarkBackingOnlyUnderTheText) {
+    const QColor yellow(255, 214, 64);
+    const QImage letters = FactsTextOver(Qt::black), over = FactsTextOver(yellow);
+    ASSERT_EQ(letters.size(), over.size());
+    const int w = letters.width(), h = letters.height();
+    // How far each pixel is from the nearest letter (in whole pixels, along
+    // rows, columns and diagonals alike).
+    std::vector<int> distance(static_cast<size_t>(w * h), 1000);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (qGray(letters.pixel(x, y)) > 160)
+                for (int ny = std::max(0, y - 10); ny <= std::min(h - 1, y + 10); ++ny)
+                    for (int nx = std::max(0, x - 10); nx <= std::min(w - 1, x + 10); ++nx) {
+                        int& d = distance[static_cast<size_t>(ny * w + nx)];
+                        d = std::min(d, std::max(std::abs(nx - x), std::abs(ny - y)));
+                    }
+    double nextToText = 0;
+    int near = 0, far = 0, farUnchanged = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = distance[static_cast<size_t>(y * w + x)];
+            if (d >= 1 && d <= 2) nextToText += Luminance(over.pixel(x, y)), ++near;
+            if (d >= 9 && d < 1000) ++far, farUnchanged += over.pixel(x, y) == yellow.rgb();
+        }
+    ASSERT_GT(near, 200) << "the text was not drawn";
+    const double contrast = (1.0 + 0.05) / (nextToText / near + 0.05);
+    EXPECT_GE(contrast, 4.5) << "the picture right round the letters is too bright";
+    ASSERT_GT(far, 200);
+    EXPECT_EQ(farUnchanged, far) << "the backing darkens the picture away from the text";
+    EXPECT_EQ(over.pixel(w - 1, h - 1), yellow.rgb());
 }
 
 class LineStoreTest : public ::testing::Test {

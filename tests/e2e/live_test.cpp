@@ -465,8 +465,16 @@ TEST_F(UserTest, TheKeyboardAloneOpensTheSettingsAndQuits) {
     const QStringList windows = program_->StartedWindows();
     ASSERT_EQ(windows.size(), 1);
     display_.Xdo({"windowfocus", "--sync", windows.front()});
-    const QImage before = display_.Screenshot();
-    ASSERT_FALSE(before.isNull());
+    // The menu column as it stands once painted: two screenshots alike there.
+    const QRect menu = AreaOf(f.Panel1).united(AreaOf(f.Panel2));
+    QImage before = display_.Screenshot();
+    ASSERT_TRUE(live::WaitUntil(
+        [&] {
+            const QImage previous = before;
+            before = display_.Screenshot();
+            return !before.isNull() && !previous.isNull() && live::Changed(before, previous, menu) == 0;
+        },
+        kSeeMs, 300));
     Keep(before, "before");
     auto marked = [&](const QImage& shot, QWidget* button) {
         return live::Changed(shot, before, AreaOf(button)) > 0.02;
@@ -496,7 +504,7 @@ TEST_F(UserTest, TheKeyboardAloneOpensTheSettingsAndQuits) {
 
     // Ctrl+Q ends the program as "Avsluta" does.
     display_.Key("ctrl+q");
-    EXPECT_TRUE(program_->WaitForEnd(kBoxMs)) << "Ctrl+Q did not end the program: " << program_->State().toStdString();
+    EXPECT_TRUE(program_->WaitForEnd(kSeeMs)) << "Ctrl+Q did not end the program: " << program_->State().toStdString();
 }
 
 // ---- settings files that are not settings ----

@@ -12,7 +12,14 @@
 //       "NAME:ITEM" a line for every body of the body table, in the order
 //       of the object list, ITEM the list item that chooses it and NAME its
 //       facts picture's name with a capital.
+//   snapshot stars FILE [X Y W H]
+//       The stars of the grab (or of that part of it): how many, their
+//       median size in pixels and their median colour saturation.
+//   snapshot limb FILE X Y W H
+//       The limb of the disc in that part of the grab: its radius, its
+//       10-90 % width and its roughness in pixels (tools/snapshot/measures.h).
 #include "model/body_table.h"
+#include "tools/snapshot/measures.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -114,6 +121,26 @@ int Sheet(int argc, char** argv) {
     return 0;
 }
 
+// The figures of tools/snapshot/measures.h for one grab.
+int Measure(int argc, char** argv) {
+    const bool limb = std::strcmp(argv[1], "limb") == 0;
+    const QImage image(QString::fromLocal8Bit(argv[2]));
+    if (image.isNull()) {
+        std::fprintf(stderr, "snapshot: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    QRect area = image.rect();
+    if (argc == 7) area = QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    if (limb) {
+        const snapshot::LimbFigures f = snapshot::MeasureLimb(image, area);
+        std::printf("rays %d radius %.1f width %.2f roughness %.3f\n", f.rays, f.radius, f.width, f.roughness);
+        return f.rays > 0 ? 0 : 1;
+    }
+    const snapshot::StarFigures f = snapshot::MeasureStars(image, area);
+    std::printf("stars %d median_size %.1f median_saturation %.3f\n", f.stars, f.medianSize, f.medianSaturation);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +149,8 @@ int main(int argc, char** argv) {
         return Grab(argv[2]);
     }
     if (argc == 2 && std::strcmp(argv[1], "bodies") == 0) return ListBodies();
+    if ((argc == 3 || argc == 7) && (std::strcmp(argv[1], "stars") == 0 || std::strcmp(argv[1], "limb") == 0))
+        return Measure(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "sheet") == 0) {
         // Laying out needs fonts but no screen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -130,6 +159,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: snapshot grab OUT.png | snapshot sheet OUT TITLE COLUMNS WIDTH [crop] LABEL=FILE ... | "
-                 "snapshot bodies\n");
+                 "snapshot bodies | snapshot stars|limb FILE [X Y W H]\n");
     return 2;
 }
