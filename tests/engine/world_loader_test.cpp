@@ -295,17 +295,28 @@ TEST(ShippedWorlds, LoadWithoutErrorsOrMissingTextures) {
     }
 }
 
+// The detailed world's stars as the build made them; the test is skipped
+// where the world was not built, or built without stellarium-data's catalogue.
+class ShippedSky : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = run_ + "/3DKretsora.wld";
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        out_ = LoadWorldFile(path, run_ + "/Bitmaps");
+        ASSERT_TRUE(out_.ok);
+        if (Stars().empty()) GTEST_SKIP() << "built without the star catalogue";
+    }
+    const std::vector<SkyStar>& Stars() const { return out_.scene.TheSky().stars; }
+
+    const std::string run_ = KRETSORA_RUN_DIR;
+    LoadOutcome out_;
+};
+
 // Where stellarium-data is installed the worlds carry its naked-eye stars:
 // thousands, with their colours, Sirius the brightest at its place (ecliptic
 // longitude 104.1, latitude -39.6 degrees) and Betelgeuse red.
-TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
-    const std::string run = KRETSORA_RUN_DIR;
-    const std::string path = run + "/3DKretsora.wld";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
-    ASSERT_TRUE(out.ok);
-    const std::vector<SkyStar>& stars = out.scene.TheSky().stars;
-    if (stars.empty()) GTEST_SKIP() << "built without the star catalogue";
+TEST_F(ShippedSky, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
+    const std::vector<SkyStar>& stars = Stars();
     EXPECT_GT(stars.size(), 4000u);
     const auto brightest = std::min_element(stars.begin(), stars.end(), [](const SkyStar& a, const SkyStar& b) {
         return a.magnitude < b.magnitude;
@@ -332,14 +343,8 @@ TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
 // J2000 turned into the world's ecliptic frame), and the fainter stars
 // crowd towards the Milky Way as the brighter ones do. The light world keeps
 // its fewer stars.
-TEST(ShippedWorlds, TheDetailedSkyReachesMagnitudeSevenWithEveryStarInPlace) {
-    const std::string run = KRETSORA_RUN_DIR;
-    const std::string path = run + "/3DKretsora.wld";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
-    ASSERT_TRUE(out.ok);
-    const std::vector<SkyStar>& stars = out.scene.TheSky().stars;
-    if (stars.empty()) GTEST_SKIP() << "built without the star catalogue";
+TEST_F(ShippedSky, TheDetailedSkyReachesMagnitudeSevenWithEveryStarInPlace) {
+    const std::vector<SkyStar>& stars = Stars();
     EXPECT_GT(stars.size(), 15000u);
     EXPECT_LE(std::max_element(stars.begin(), stars.end(),
                                [](const SkyStar& a, const SkyStar& b) { return a.magnitude < b.magnitude; })
@@ -379,7 +384,7 @@ TEST(ShippedWorlds, TheDetailedSkyReachesMagnitudeSevenWithEveryStarInPlace) {
     }
     EXPECT_GT(faint, 10000);
     EXPECT_GT(static_cast<double>(nearThePlane) / faint, 0.44) << "the fainter stars do not follow the Milky Way";
-    const LoadOutcome light = LoadWorldFile(run + "/3DKretsorasmall.wld", run + "/Bitmaps");
+    const LoadOutcome light = LoadWorldFile(run_ + "/3DKretsorasmall.wld", run_ + "/Bitmaps");
     ASSERT_TRUE(light.ok);
     EXPECT_LT(light.scene.TheSky().stars.size(), 4000u);
 }
