@@ -76,7 +76,7 @@ int Engine::Load(const std::string& file, const std::string& textureFolder) {
 
 void Engine::ReportMissing(std::string_view kind, std::string_view name) {
     if (world_ == nullptr) return;
-    const std::string what = std::string(kind) + " '" + std::string(name.substr(0, 80)) + "'";
+    const std::string what = std::string(kind) + " " + Quoted(name);
     if (!reported_.insert(FoldCase(what)).second || reported_.size() > 100) return;
     logLines_.push_back(worldFile_ + ": the program asks for " + what + ", which this world does not have");
     WriteErrorLog(logLines_);

@@ -112,6 +112,11 @@ Opened OpenForReading(const std::string& path, Links links) {
     return out;
 }
 
+std::int64_t SizeOf(const File& file) {
+    struct stat st {};
+    return fstat(file.Fd(), &st) == 0 && st.st_size > 0 ? std::int64_t(st.st_size) : 0;
+}
+
 bool ReadAll(File& file, std::size_t maxBytes, std::string& bytes, std::string& error) {
     bytes.clear();
     struct stat st {};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ enum class Links { Follow, Refuse };
 // A regular file for reading. With Links::Refuse a link under the name is
 // itself refused ("is a link").
 Opened OpenForReading(const std::string& path, Links links = Links::Follow);
+
+// The size of an open file in bytes, 0 when it cannot be told.
+std::int64_t SizeOf(const File& file);
 
 // The whole of a regular file, at most `maxBytes` of it; more is an error.
 bool ReadAll(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error,

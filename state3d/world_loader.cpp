@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "engine/world_names.h"
+#include "state3d/error_log.h"
 #include "state3d/safe_file.h"
 
 namespace state3d {
@@ -15,7 +17,6 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;  // a world is a few kilobytes;
 constexpr std::size_t kMaxErrors = 20;               // enough to fix a file, not a flood for a binary one
 constexpr double kFar = 1e12;                        // bound on coordinates
 constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMostQuoted = 80;              // of a bad word, in a message
 constexpr std::string_view kVersionLine = "state3d-world";
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -47,28 +48,6 @@ bool IsName(std::string_view w) {
         if (!ok) return false;
     }
     return true;
-}
-
-// A word as a message shows it: at most kMostQuoted characters, control
-// characters written as \xNN, so that no word of a binary or huge file makes
-// the message unreadable.
-std::string Quoted(std::string_view w) {
-    std::size_t keep = std::min(w.size(), kMostQuoted);
-    // Not in the middle of a UTF-8 character.
-    while (keep < w.size() && keep > 0 && (static_cast<unsigned char>(w[keep]) & 0xC0) == 0x80) --keep;
-    std::string out = "'";
-    for (const char c : w.substr(0, keep)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    if (keep < w.size()) return out + "...' (" + std::to_string(w.size()) + " characters)";
-    return out + "'";
 }
 
 std::string Range(double lo, double hi) {
@@ -143,7 +122,9 @@ public:
 private:
     using Values = std::map<std::string_view, std::vector<std::string_view>>;
 
-    bool Full() const { return out_.errors.size() >= kMaxErrors; }
+    // Enough errors, or the file is no world of this version at all: the
+    // rest of it is not quoted line by line.
+    bool Full() const { return out_.errors.size() >= kMaxErrors || notAWorld_; }
 
     std::string Where() const {
         return line_ > 0 ? std::string(label_) + ":" + std::to_string(line_) + ": " : std::string(label_) + ": ";
@@ -157,9 +138,10 @@ private:
     void Version(const std::vector<std::string_view>& words) {
         sawVersion_ = true;
         if (words[0] != kVersionLine) {
-            Error("the first statement must be \"state3d-world 1\", found " + Quoted(words[0]));
+            notAWorld_ = !Error("the first statement must be \"state3d-world 1\", found " + Quoted(words[0]));
         } else if (words.size() != 2 || words[1] != "1") {
-            Error("unsupported world version" + (words.size() > 1 ? " " + Quoted(words[1]) : std::string()));
+            notAWorld_ =
+                !Error("unsupported world version" + (words.size() > 1 ? " " + Quoted(words[1]) : std::string()));
         }
     }
 
@@ -441,13 +423,24 @@ private:
         }
     }
 
-    // What loads must be something to look at: a world without a camera
-    // shows nothing at all, one without objects only black space.
+    // What loads must be something to look at: a world without the camera
+    // the program looks through shows nothing at all, one without objects
+    // only black space.
     void CheckSomethingToSee() {
         if (!out_.errors.empty()) return;
         line_ = 0;
-        if (out_.scene.Cameras().empty()) Error("no camera: a world needs one to be seen");
-        else if (out_.scene.Objects().empty()) Warn("no objects: the world is empty");
+        const std::vector<Camera>& cameras = out_.scene.Cameras();
+        const std::string wanted = Quoted(world::kCameraName);
+        if (cameras.empty()) {
+            Error("no camera: a world needs one named " + wanted + " to be seen");
+        } else if (out_.scene.CameraNamed(world::kCameraName) == 0) {
+            Error("no camera " + wanted + ", the one the program looks through; the world's camera" +
+                  (cameras.size() > 1 ? "s are " + Quoted(cameras.front().name) + " and " +
+                                            std::to_string(cameras.size() - 1) + " more"
+                                      : " is " + Quoted(cameras.front().name)));
+        } else if (out_.scene.Objects().empty()) {
+            Warn("no objects: the world is empty");
+        }
     }
 
     std::string_view label_;
@@ -459,6 +452,7 @@ private:
     int line_ = 0;
     std::int64_t triangles_ = 0;
     bool sawVersion_ = false;
+    bool notAWorld_ = false;
     bool sawStars_ = false;
     LoadOutcome out_;
 };
@@ -495,6 +489,12 @@ std::int64_t TrianglesOf(const Object& o) {
 
 LoadOutcome ParseWorld(std::string_view text, std::string_view label, const std::string& textureFolder) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark from a text editor
+    // An editor's "Unicode" is UTF-16, of which no word reads as a world's.
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+        LoadOutcome utf16;
+        utf16.errors.push_back(std::string(label) + ": the file is UTF-16 text; a world file is UTF-8 text");
+        return utf16;
+    }
     Parser parser(label, textureFolder);
     // CR LF, a lone LF and a lone CR each end a line, as editors of any
     // system write them.

@@ -1,5 +1,6 @@
 #include "state3d/render/gpu_world.h"
 
+#include "state3d/error_log.h"
 #include "state3d/geometry.h"
 
 #include "state3d/render/meshes.h"
@@ -221,7 +222,7 @@ void GpuWorld::PrepareSun(QOpenGLExtraFunctions& gl, const SunLook& sun, std::st
         sunCorona_ = MakeTexture(gl, map->levels);
         sunCoronaReach_ = CoronaReach(map->levels.front(), brightest);
     } else {
-        if (map) log += "sun texture " + sun.texture + " " + map->error + "; the engine draws its own corona\n";
+        if (map) log += "sun texture " + Quoted(sun.texture) + " " + map->error + "; the engine draws its own corona\n";
         const QImage corona = ProceduralCorona();
         sunCorona_ = MakeTexture(gl, corona);
         sunCoronaReach_ = CoronaReach(corona, brightest);
@@ -247,7 +248,7 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::st
     if (sky.backdrop.empty()) return;
     const MapReader::Map* map = FindMap(sky.backdrop);
     if (!map || map->levels.empty()) {
-        log += "sky backdrop " + sky.backdrop + " " + (map ? map->error : std::string()) +
+        log += "sky backdrop " + Quoted(sky.backdrop) + " " + (map ? map->error : std::string()) +
                "; the sky is drawn without it\n";
         return;
     }
@@ -274,7 +275,7 @@ void GpuWorld::PrepareSky(QOpenGLExtraFunctions& gl, const Scene& scene, std::st
 
 MapReader::MapReader(const Scene& scene, const std::string& folder) : folder_(folder) {
     // The maps in the order the world names them: the objects', the sky's,
-    // the Sun's; each file once.
+    // the Sun's; each name once.
     const auto want = [this](const std::string& file) {
         if (!file.empty() && std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
     };
@@ -285,29 +286,38 @@ MapReader::MapReader(const Scene& scene, const std::string& folder) : folder_(fo
     want(scene.TheSky().backdrop);
     if (scene.Sun().follows != 0) want(scene.Sun().texture);
     // Which maps fit the world's budget depends on those before them: their
-    // files are read and their sizes checked in that order, here; only the
-    // decoding runs on other threads.
-    opened_.reserve(files_.size());
-    for (const std::string& file : files_) opened_.push_back(OpenTexture(folder_, file, budget_));
+    // files are found, read and their sizes checked in that order, here,
+    // each file once (two names may lead to one); only the decoding runs on
+    // other threads.
+    std::map<std::string, size_t> firstOf;
+    opened_.resize(files_.size());
+    for (size_t i = 0; i < files_.size(); ++i) {
+        paths_.push_back(FindTexture(folder_, files_[i], opened_[i].error));
+        sameAs_.push_back(paths_[i].empty() ? i : firstOf.emplace(paths_[i], i).first->second);
+        if (!paths_[i].empty() && sameAs_[i] == i) opened_[i] = OpenTexture(paths_[i], budget_);
+    }
     maps_.resize(files_.size());
     std::vector<size_t> order;
     for (size_t i = 0; i < files_.size(); ++i)
-        if (opened_[i].error.empty()) order.push_back(i);
+        if (sameAs_[i] == i && opened_[i].error.empty()) order.push_back(i);
     // The largest first, so that no thread is left with one at the end.
     std::sort(order.begin(), order.end(),
               [this](size_t a, size_t b) { return opened_[a].pixels > opened_[b].pixels; });
     const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8), order.size());
     for (size_t t = 0; t < threads; ++t)
         decoders_.emplace_back([this, order] {
-            for (size_t k = next_++; k < order.size(); k = next_++) {
-                const size_t i = order[k];
-                TextureRead read = DecodeChecked(opened_[i]);
-                if (read.image.isNull())
-                    maps_[i].error = std::move(read.error);
-                else
-                    maps_[i].levels = MipLevels(std::move(read.image));
-            }
+            for (size_t k = next_++; k < order.size(); k = next_++) Decode(order[k]);
         });
+}
+
+// Each map on one thread only; its file's bytes go as soon as it is decoded.
+void MapReader::Decode(size_t i) {
+    TextureRead read = DecodeChecked(opened_[i]);
+    opened_[i].bytes = std::string();
+    if (read.image.isNull())
+        maps_[i].error = std::move(read.error);
+    else
+        maps_[i].levels = MipLevels(std::move(read.image));
 }
 
 MapReader::~MapReader() {
@@ -315,34 +325,35 @@ MapReader::~MapReader() {
         if (d.joinable()) d.join();
 }
 
+// A map that was charged to the budget but could not be decoded gives its
+// pixels back, and a map that did not fit may fit after all: the pixels of
+// the maps in use are counted again, and those that did not fit are tried
+// once more in the world's order (their files are read again: their bytes
+// went when they did not fit).
+void MapReader::RetryOverBudget() {
+    budget_.pixels = 0;
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (!maps_[i].levels.empty()) budget_.pixels += opened_[i].pixels;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (!opened_[i].overBudget) continue;
+        opened_[i] = OpenTexture(paths_[i], budget_);
+        if (!opened_[i].error.empty()) continue;
+        Decode(i);
+        if (maps_[i].levels.empty()) budget_.pixels -= opened_[i].pixels;
+    }
+}
+
 std::map<std::string, MapReader::Map> MapReader::Finish(TextureBudget& budget) {
     for (std::thread& d : decoders_) d.join();
     decoders_.clear();
-    // A map that was charged to the budget but could not be decoded gives
-    // its pixels back, and a later map that did not fit may fit after all:
-    // the budget is gone through again in order, as one by one.
     bool anyFailed = false;
-    for (size_t i = 0; i < files_.size(); ++i) anyFailed |= opened_[i].error.empty() && maps_[i].levels.empty();
-    if (anyFailed) {
-        budget_ = {};
-        for (size_t i = 0; i < files_.size(); ++i) {
-            if (opened_[i].error.empty()) {
-                if (!maps_[i].levels.empty()) budget_.pixels += opened_[i].pixels;
-            } else if (opened_[i].overBudget) {
-                TextureRead read = ReadTexture(folder_, files_[i], budget_);
-                if (read.image.isNull())
-                    opened_[i].error = std::move(read.error);
-                else
-                    maps_[i].levels = MipLevels(std::move(read.image));
-            }
-        }
-    }
+    for (size_t i = 0; i < files_.size(); ++i)
+        anyFailed |= sameAs_[i] == i && opened_[i].error.empty() && maps_[i].levels.empty();
+    if (anyFailed) RetryOverBudget();
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (maps_[i].levels.empty() && maps_[i].error.empty()) maps_[i].error = opened_[i].error;
     std::map<std::string, Map> maps;
-    for (size_t i = 0; i < files_.size(); ++i) {
-        Map& map = maps_[i];
-        if (map.levels.empty() && map.error.empty()) map.error = opened_[i].error;
-        maps[files_[i]] = std::move(map);
-    }
+    for (size_t i = 0; i < files_.size(); ++i) maps[files_[i]] = maps_[sameAs_[i]];  // the pixels shared
     budget = budget_;
     return maps;
 }
@@ -389,7 +400,7 @@ GLuint GpuWorld::LoadTexture(QOpenGLExtraFunctions& gl, const std::string& file,
         const MapReader::Map* map = FindMap(file);
         GlTexture texture;
         if (!map || map->levels.empty())
-            log += "texture " + file + " " + (map ? map->error : std::string("was not read")) +
+            log += "texture " + Quoted(file) + " " + (map ? map->error : std::string("was not read")) +
                    "; a plain grey texture stands in\n";
         else
             texture = MakeTexture(gl, map->levels);

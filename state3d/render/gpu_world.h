@@ -29,7 +29,8 @@ struct GpuMesh {
 
 // The maps of a world, read and decoded with their mipmaps on threads of
 // their own from the moment it is made, so that the decoding runs while the
-// renderer does its other preparation; needs no OpenGL.
+// renderer does its other preparation; needs no OpenGL. Each file is read
+// once, however many names lead to it, and its bytes go once it is decoded.
 class MapReader {
 public:
     struct Map {
@@ -46,8 +47,13 @@ public:
     std::map<std::string, Map> Finish(TextureBudget& budget);
 
 private:
+    void Decode(size_t i);
+    void RetryOverBudget();
+
     std::string folder_;
-    std::vector<std::string> files_;
+    std::vector<std::string> files_;  // the names, in the world's order, each once
+    std::vector<std::string> paths_;  // where each lies, links followed; empty when it was not found
+    std::vector<size_t> sameAs_;      // the first name of the same file: its own index for the first
     std::vector<TextureFile> opened_;
     std::vector<Map> maps_;
     TextureBudget budget_;
@@ -117,7 +123,7 @@ private:
     GlTexture backdropTexture_;
     GlTexture sunCorona_;
     int triangles_ = 0;
-    TextureBudget textureBudget_;  // the pixels of the world's maps so far
+    TextureBudget textureBudget_;                 // what the world's maps took of its budget
     std::map<std::string, MapReader::Map> maps_;  // while the world is prepared
 };
 

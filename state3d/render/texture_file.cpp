@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace state3d::render {
 
 namespace {
@@ -13,17 +15,20 @@ TextureRead Refused(std::string why) { return {QImage(), std::move(why)}; }
 
 std::string Pixels(std::int64_t n) { return std::to_string(n) + " pixels"; }
 
+// The bytes as Qt reads them, not copied: a map's file may be large. Valid
+// while they are.
+QByteArray View(const std::string& bytes) { return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())); }
+
 }  // namespace
 
-TextureFile CheckTexture(QByteArray bytes, TextureBudget& budget, const TextureLimits& limits) {
+TextureFile CheckTexture(std::string bytes, TextureBudget& budget, const TextureLimits& limits) {
     TextureFile out;
     const auto refuse = [&out](std::string why) {
         out.error = std::move(why);
-        out.bytes.clear();
-        return out;
+        return out;  // without the bytes: they go with this call
     };
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(View(bytes));
     if (!buffer.open(QIODevice::ReadOnly)) return refuse("cannot be read");
     QImageReader reader(&buffer);
     const QSize size = reader.size();
@@ -50,7 +55,7 @@ TextureFile CheckTexture(QByteArray bytes, TextureBudget& budget, const TextureL
 TextureRead DecodeChecked(const TextureFile& file) {
     if (!file.error.empty()) return Refused(file.error);
     QBuffer buffer;
-    buffer.setData(file.bytes);
+    buffer.setData(View(file.bytes));
     if (!buffer.open(QIODevice::ReadOnly)) return Refused("cannot be read");
     QImageReader reader(&buffer);
     QImage image = reader.read();
@@ -62,32 +67,44 @@ TextureRead DecodeChecked(const TextureFile& file) {
 }
 
 TextureRead DecodeTexture(const QByteArray& bytes, TextureBudget& budget, const TextureLimits& limits) {
-    const TextureFile file = CheckTexture(bytes, budget, limits);
+    const TextureFile file = CheckTexture(bytes.toStdString(), budget, limits);
     TextureRead read = DecodeChecked(file);
     if (read.image.isNull()) budget.pixels -= file.pixels;
     return read;
 }
 
-TextureFile OpenTexture(const std::string& folder, const std::string& file, TextureBudget& budget) {
+std::string FindTexture(const std::string& folder, const std::string& file, std::string& error) {
+    return files::FindInside(folder, file, error);
+}
+
+TextureFile OpenTexture(const std::string& path, TextureBudget& budget, const TextureLimits& limits) {
     TextureFile out;
-    files::Opened opened = files::OpenInside(folder, file);
+    // The path holds no link any more; one that appears there now is
+    // refused rather than followed.
+    files::Opened opened = files::OpenForReading(path, files::Links::Refuse);
     if (!opened.file) {
         out.error = opened.error;
         return out;
     }
+    const std::int64_t size = files::SizeOf(opened.file);
+    if (size > std::int64_t(kMostTextureBytes)) {
+        out.error = "is larger than " + std::to_string(kMostTextureBytes) + " bytes, the most a map's file may be";
+        return out;
+    }
+    if (budget.bytes + size > limits.worldBytes) {
+        out.error = "(" + std::to_string(size) + " bytes) would take the world's map files beyond " +
+                    std::to_string(limits.worldBytes) + " bytes, the most a world may read";
+        return out;
+    }
     std::string bytes, error;
-    if (!files::ReadAll(opened.file, kMostTextureBytes, bytes, error)) {
+    const std::size_t most = std::size_t(std::min<std::int64_t>(kMostTextureBytes, limits.worldBytes - budget.bytes));
+    const bool read = files::ReadAll(opened.file, most, bytes, error);
+    budget.bytes += std::int64_t(bytes.size());
+    if (!read) {
         out.error = error;
         return out;
     }
-    return CheckTexture(QByteArray(bytes.data(), qsizetype(bytes.size())), budget);
-}
-
-TextureRead ReadTexture(const std::string& folder, const std::string& file, TextureBudget& budget) {
-    const TextureFile opened = OpenTexture(folder, file, budget);
-    TextureRead read = DecodeChecked(opened);
-    if (read.image.isNull()) budget.pixels -= opened.pixels;
-    return read;
+    return CheckTexture(std::move(bytes), budget, limits);
 }
 
 }  // namespace state3d::render

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -118,6 +119,32 @@ TEST_F(StartRetryTest, AFifoNamedErrorLogDoesNotHoldUpTheFailedLoadsBox) {
     EXPECT_TRUE(QFileInfo(folder_.FilePath("error.log")).isFile());
     EXPECT_TRUE(
         live::ReadFile(folder_.FilePath("error.log")).contains("3DKretsorasmall.wld: the world file does not exist"));
+}
+
+// The light world with its camera under another name: the program could
+// show nothing through it, so the load fails with its box and the reason
+// in error.log, and the program ends once the box is answered; no frame is
+// drawn.
+TEST_F(StartRetryTest, AWorldWhoseCameraHasAnotherNameIsAFailedLoad) {
+    QByteArray world = live::ReadFile(kRunDir + "/3DKretsorasmall.wld");
+    ASSERT_TRUE(world.contains("\ncamera camera "));
+    world.replace("\ncamera camera ", "\ncamera kamera ");
+    ASSERT_TRUE(QFile::remove(folder_.FilePath("3DKretsorasmall.wld")));
+    QFile copy(folder_.FilePath("3DKretsorasmall.wld"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(world) == world.size());
+    copy.close();
+    program_->SetEnvironment("KRETSORA_FAULT_HARDWARE", "1");
+    ASSERT_TRUE(program_->Start());
+    ASSERT_TRUE(AnswerBox(kErrorCaption, [&] {
+        // With KRETSORA_SHOTS naming a folder, the box is kept there for a look.
+        const QString shots = qEnvironmentVariable("KRETSORA_SHOTS");
+        if (!shots.isEmpty() && QDir().mkpath(shots)) display_.Screenshot().save(shots + "/camera-of-another-name.png");
+    })) << "no box for the failed load";
+    EXPECT_TRUE(live::WaitUntil([&] { return Ended(); }, kBoxMs)) << "the program did not end";
+    EXPECT_TRUE(live::ReadFile(folder_.FilePath("error.log"))
+                    .contains("3DKretsorasmall.wld: no camera 'camera', the one the program looks through; the "
+                              "world's camera is 'kamera'"));
+    EXPECT_EQ(Rendered(), 0);
 }
 
 }  // namespace

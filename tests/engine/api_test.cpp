@@ -67,7 +67,8 @@ TEST_F(Api, AnUnwritableLogDoesNotChangeTheResult) {
     std::filesystem::create_directory("error.log");  // cannot be opened as a file
     Write("bad.wld", "state3d-world 1\nplanet X\n");
     EXPECT_NE(STATE_engine_load_world("bad.wld", "", "Bitmaps", 0), 0);
-    Write("warn.wld", "state3d-world 1\nobject A sphere radius 1 segments 8 texture missing.png\ncamera c at 0 0 0\n");
+    Write("warn.wld",
+          "state3d-world 1\nobject A sphere radius 1 segments 8 texture missing.png\ncamera camera at 0 0 0\n");
     EXPECT_EQ(STATE_engine_load_world("warn.wld", "", "Bitmaps", 0), 0);
 }
 
@@ -80,7 +81,8 @@ TEST_F(Api, FirstLoadThatFailsLeavesTheEngineEmpty) {
 }
 
 TEST_F(Api, WarningsOfLoaderAndRendererReachTheLog) {
-    Write("w.wld", "state3d-world 1\nobject A sphere radius 1 segments 8 texture missing.png\ncamera c at 0 0 0\n");
+    Write("w.wld",
+          "state3d-world 1\nobject A sphere radius 1 segments 8 texture missing.png\ncamera camera at 0 0 0\n");
     renderer.prepareLog = "texture 'odd.png' cannot be decoded\n";
     ASSERT_EQ(STATE_engine_load_world("w.wld", "", "Bitmaps", 0), 0);
     const std::string log = Read("error.log");

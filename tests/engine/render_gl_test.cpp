@@ -848,10 +848,10 @@ TEST_F(RenderGlTest, MapsBeyondTheWorldsBudgetAreRefusedInTheWorldsOrder) {
     log << in.rdbuf();
     const std::string text = log.str();
     EXPECT_EQ(text.find("a.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("b.png cannot be decoded"), std::string::npos) << text;
+    EXPECT_NE(text.find("'b.png' cannot be decoded"), std::string::npos) << text;
     for (const char* fits : {"c.png", "d.png"})
         EXPECT_EQ(text.find(fits), std::string::npos) << fits << " fits, as b.png took nothing\n" << text;
-    EXPECT_NE(text.find("e.png (4096 x 4096 pixels) would take the world's maps beyond"), std::string::npos) << text;
+    EXPECT_NE(text.find("'e.png' (4096 x 4096 pixels) would take the world's maps beyond"), std::string::npos) << text;
 }
 
 TEST_F(RenderGlTest, AFrameIsDrawnAtTheSetResolutionWhateverTheWindowSize) {

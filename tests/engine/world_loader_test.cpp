@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/state_engine.h"
+#include "state3d/error_log.h"
 #include "state3d/world_loader.h"
 #include "tests/engine/core_fixture.h"
 
@@ -77,7 +78,7 @@ TEST(WorldLoader, TheSunsLookAndTheLightsFollowTheirObject) {
                              "light L at 5 5 5 follow star\n"
                              "light Still at 5 5 5\n"
                              "object Star sphere radius 100 segments 8 texture s.png at 10 20 30\n"
-                             "camera c at 0 0 0\n";
+                             "camera camera at 0 0 0\n";
     LoadOutcome out = ParseWorld(text, "sun.wld", "");
     ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
     Scene& s = out.scene;
@@ -97,12 +98,13 @@ TEST(WorldLoader, TheSunsLookAndTheLightsFollowTheirObject) {
 
 TEST(WorldLoader, AcceptsEditorQuirks) {
     // A byte-order mark, Windows line ends, tabs, comments, blank lines, a
-    // plus sign and an exponent, keys in any order, a camera's look point.
+    // plus sign and an exponent, keys in any order, a camera's look point,
+    // the camera's name in other letter case.
     const std::string text =
         "\xEF\xBB\xBFstate3d-world 1\r\n\r\n"
         "  # comment only\r\n"
         "object A\tsphere texture a.png segments 8 radius +1.5e2 # trailing\r\n"
-        "camera cam at 0 0 0 look 0 10 0\r\n";
+        "camera Camera at 0 0 0 look 0 10 0\r\n";
     const LoadOutcome out = ParseWorld(text, "w", "");
     ASSERT_TRUE(out.ok) << (out.errors.empty() ? "" : out.errors.front());
     EXPECT_EQ(out.scene.FindObject(out.scene.ObjectNamed("a"))->radius, 150);
@@ -194,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n",
                2, "unknown keyword"},
         Broken{"error after good lines", kHeader + kSphere + "\nlight L at 0 0 0\nlight M at 0 0\n", 4, "at"},
-        Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera"},
+        Broken{"no camera", kHeader + kSphere + "\n", 0, "no camera: a world needs one named 'camera'"},
+        Broken{"camera of another name", kHeader + kSphere + "\ncamera cam at 0 0 0\n", 0,
+               "no camera 'camera', the one the program looks through; the world's camera is 'cam'"},
+        Broken{"cameras of other names", kHeader + kSphere + "\ncamera c1 at 0 0 0\ncamera c2 at 1 0 0\n", 0,
+               "the world's cameras are 'c1' and 1 more"},
         Broken{"NUL in a texture name",
                kHeader + std::string("object B sphere radius 1 segments 8 texture a\0b.png\n", 52), 2,
                "texture name 'a\\x00b.png' holds a control character"},
@@ -233,6 +239,54 @@ TEST(WorldLoader, DamagedFilesAreEitherWholeOrRefused) {
     }
 }
 
+// A file that is no world of this version: one error, quoting its first
+// word only, however many lines follow.
+TEST(WorldLoader, AFileThatIsNoWorldGivesOneError) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "user" + std::to_string(i) + ":x:" + std::to_string(1000 + i) + " Some One\n";
+    for (const std::string& text : {lines, "state3d-world 2\n" + lines, "state3d-world\n" + lines}) {
+        const LoadOutcome out = ParseWorld(text, "w.wld", "");
+        ASSERT_EQ(out.errors.size(), 1u) << text.substr(0, 40);
+        EXPECT_EQ(out.errors[0].rfind("w.wld:1: ", 0), 0u) << out.errors[0];
+        EXPECT_EQ(out.errors[0].find("user1"), std::string::npos) << out.errors[0];
+    }
+    const LoadOutcome utf16 = ParseWorld(std::string("\xFF\xFEs\0t\0", 6), "w.wld", "");
+    ASSERT_EQ(utf16.errors.size(), 1u);
+    EXPECT_EQ(utf16.errors[0], "w.wld: the file is UTF-16 text; a world file is UTF-8 text");
+}
+
+std::string Times(int n, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// What a message quotes of a file: printable UTF-8 as it is, every other
+// byte as \xNN, and at most 80 characters of it.
+TEST(WorldLoader, QuotedWordsArePrintableUtf8) {
+    struct Case {
+        std::string word;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"planet", "'planet'"},
+        {"sm\xC3\xB6rg\xC3\xA5sbord", "'sm\xC3\xB6rg\xC3\xA5sbord'"},      // Swedish letters stay
+        {"a\tb\x01\x7F", "'a\\x09b\\x01\\x7F'"},                            // control characters
+        {std::string("\xFF\xFEs\x00", 4), "'\\xFF\\xFEs\\x00'"},                // UTF-16's byte-order mark
+        {"plan\xE8te", "'plan\\xE8te'"},                                     // Latin-1
+        {"\xC0\xAF", "'\\xC0\\xAF'"},                                        // an overlong '/'
+        {"\xED\xA0\x80", "'\\xED\\xA0\\x80'"},                               // a surrogate
+        {"x\xC3", "'x\\xC3'"},                                              // cut inside a character
+        {"\xC2\x85", "'\\xC2\\x85'"},                                        // a C1 control (next line)
+        {"ab\xE2\x80\xAE" "cd", "'ab\\xE2\\x80\\xAEcd'"},                      // a right-to-left override
+        {std::string(100, 'w'), "'" + std::string(80, 'w') + "...' (100 characters)"},
+        {std::string(20, '\x01'), "'" + Times(20, "\\x01") + "'"},  // 80 characters as shown
+        {std::string(30, '\x01'), "'" + Times(20, "\\x01") + "...' (30 characters)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Quoted(c.word), c.quoted) << c.word;
+    EXPECT_EQ(Printable("line\nnext \xE2\x80\xA8 \xF0\x9F\x8C\x8D"), "line\\x0Anext \\xE2\\x80\\xA8 \xF0\x9F\x8C\x8D");
+}
+
 TEST(WorldLoader, TextureNamesMustStayInTheFolder) {
     struct Case {
         const char* name;
@@ -251,7 +305,7 @@ class WorldFileTest : public EngineTest {};
 TEST_F(WorldFileTest, MissingTextureWarnsAndTheWorldStillLoads) {
     Write("Bitmaps/a.png", "not really a picture");
     const std::string text = kHeader + "object A sphere radius 1 segments 8 texture a.png\n" +
-                             "object B sphere radius 1 segments 8 texture gone.png\ncamera c at 0 0 0\n";
+                             "object B sphere radius 1 segments 8 texture gone.png\ncamera camera at 0 0 0\n";
     const LoadOutcome out = ParseWorld(text, "w.wld", "Bitmaps");
     ASSERT_TRUE(out.ok);
     ASSERT_EQ(out.warnings.size(), 1u);
@@ -393,13 +447,13 @@ TEST_F(ShippedSky, TheDetailedSkyReachesMagnitudeSevenWithEveryStarInPlace) {
 TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
     std::ofstream("b.png") << "";  // the sphere's map: only looked for
     std::ofstream("good.txt") << "# x y z magnitude B-V\n1 0 0 1.5 0.6\n0 0 1 -1 0\nnot a star\n0 0 0 1 1\n";
-    const LoadOutcome read = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky good.txt\n", "w.wld", ".");
+    const LoadOutcome read = ParseWorld(kHeader + kSphere + "\ncamera camera at 0 0 0\nsky good.txt\n", "w.wld", ".");
     ASSERT_TRUE(read.ok) << (read.errors.empty() ? "" : read.errors.front());
     ASSERT_EQ(read.scene.TheSky().stars.size(), 2u);
     EXPECT_EQ(read.scene.TheSky().stars[1].magnitude, -1);
     ASSERT_EQ(read.warnings.size(), 1u) << read.warnings.back();
     EXPECT_NE(read.warnings[0].find("2 line(s) skipped"), std::string::npos) << read.warnings[0];
-    const LoadOutcome missing = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nstars 10 1\nsky gone.txt\n", "w.wld", ".");
+    const LoadOutcome missing = ParseWorld(kHeader + kSphere + "\ncamera camera at 0 0 0\nstars 10 1\nsky gone.txt\n", "w.wld", ".");
     ASSERT_TRUE(missing.ok);
     EXPECT_TRUE(missing.scene.TheSky().stars.empty());
     EXPECT_EQ(missing.scene.Stars().count, 10);
@@ -408,7 +462,7 @@ TEST_F(WorldFileTest, ABrokenStarFileWarnsAndTheWorldStillLoads) {
     const std::filesystem::path outside = std::filesystem::temp_directory_path() / "kretsora-outside-stars.txt";
     std::ofstream(outside) << "1 0 0 1.5 0.6\n";
     std::filesystem::create_symlink(outside, "linked.txt");
-    const LoadOutcome linked = ParseWorld(kHeader + kSphere + "\ncamera c at 0 0 0\nsky linked.txt\n", "w.wld", ".");
+    const LoadOutcome linked = ParseWorld(kHeader + kSphere + "\ncamera camera at 0 0 0\nsky linked.txt\n", "w.wld", ".");
     std::filesystem::remove(outside);
     ASSERT_TRUE(linked.ok);
     EXPECT_TRUE(linked.scene.TheSky().stars.empty());

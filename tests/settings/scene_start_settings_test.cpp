@@ -45,6 +45,7 @@ std::vector<StartCase> Cases() {
     const Values designLight = {0, 1, 0, 1, 1, 1, 0, 1000, 75, 90, 1, 20, 0};
     const std::vector<std::string> radios = {"3", "-3", "7", "-3", "0", "0", "-250", "2000", "40", "120", "0", "55", "-3"};
     std::vector<std::string> bars = With(With(With(With(With(custom, 6, "-20000"), 7, "5000"), 8, "1"), 9, "999"), 11, "101");
+    const std::vector<std::string> negatives = {"-1", "-2", "-1", "-7", "-1", "-1", "-250", "2000", "40", "120", "0", "55", "-1"};
     std::vector<std::string> fourteen = custom;
     fourteen.push_back("99");
 
@@ -73,6 +74,12 @@ std::vector<StartCase> Cases() {
         // off also turns the atmospheres off, after line 4 was applied.
         {"radio lines out of range", FileOf(radios), radios, false, {3, -1, 5, -1, 1, 0, -250, 2000, 40, 120, 0, 55, -1},
          "card0 gfx1764000 card0 gfx1764000 " + kAllHandlers + " sun-off", true, 0},
+        // Nothing chosen on any choice line: the card off, which sets the
+        // atmospheres to "Nej" once more in the handlers' run, 1600x1200, the
+        // Sun off, no light and shadow.
+        {"every choice line negative", FileOf(negatives), negatives, false,
+         {-1, -1, -1, -1, 1, -1, -250, 2000, 40, 120, 0, 55, -1},
+         "card0 gfx1920000 card0 gfx1920000 " + kAllHandlers + " sun-off", true, 0},
         {"track bar lines out of range", FileOf(bars), bars, false, {3, 0, 2, 0, 0, 0, -10000, 4000, 2, 150, 0, 100, 1},
          customRun, true, 0},
         {"a 14th line", FileOf(fourteen), fourteen, false, customValues, customRun, true, 0},

@@ -223,7 +223,10 @@ bool LiveProgram::Start() {
     process_->setWorkingDirectory(workDir_);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->start(program_, {});
+    if (launcher_.isEmpty())
+        process_->start(program_, {});
+    else
+        process_->start(launcher_.first(), launcher_.mid(1) << program_);
     if (!process_->waitForStarted(30000)) return false;
     pid_ = process_->processId();
     return true;

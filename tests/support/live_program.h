@@ -101,6 +101,9 @@ public:
 
     // A variable of the program's environment, for the next Start.
     void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
+    // A program that starts the program in its own process (setpriv, say),
+    // with its arguments before the program's path, for the next Start.
+    void SetLauncher(const QStringList& launcher) { launcher_ = launcher; }
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
@@ -121,6 +124,7 @@ private:
     const LiveDisplay& display_;
     QString program_, workDir_;
     QProcessEnvironment extraEnvironment_;
+    QStringList launcher_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };
