@@ -163,8 +163,8 @@ run() {
     press_once_started "$keys" &
     presser=$!
   fi
-  (cd "$dir/run" && exec timeout $((seconds + 120)) env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" \
-    STATE3D_STATS="$dir/stats.txt" STATE3D_FRAME_LOG="$dir/frames.txt" STATE3D_FRAME_MARK=1 \
+  (cd "$dir/run" && exec timeout $((seconds + 120)) env -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY \
+    XDG_SESSION_TYPE=x11 DISPLAY="$LIVE_DISPLAY" STATE3D_STATS="$dir/stats.txt" STATE3D_FRAME_LOG="$dir/frames.txt" STATE3D_FRAME_MARK=1 \
     "$watcher" --mark --poll 1 --answer "$LIVE_BOX_TITLE" --seconds $((seconds + 6)) "$dir/watch.txt" -- ./kretsora3d \
     >"$dir/program.log" 2>&1)
   [ -n "$presser" ] && { kill "$presser" 2>/dev/null; wait "$presser" 2>/dev/null; }
