@@ -417,10 +417,12 @@ void TKretsoraForm::LayTabOrder() {
 }
 
 // The note in the view's lower left corner, black and white as the panels
-// are, in their headings' size; clicks go through it to the view.
+// are, in their headings' size, and native as they are, so that it lies
+// over the 3D view; clicks go through it to the view.
 QLabel* TKretsoraForm::MakeViewNote() {
     auto* note = new QLabel(this);
     note->setObjectName("ViewNote");
+    note->setAttribute(Qt::WA_NativeWindow);
     note->setFont(DesignFont(kHeadingPixels));
     note->setAutoFillBackground(true);
     QPalette colours = note->palette();

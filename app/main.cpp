@@ -4,7 +4,9 @@
 
 #include "app/kretsora3dUnit.h"
 #include "assets/texts.h"
+#include "engine/state_engine.h"
 #include "info/pictures.h"
+#include "toolkit/platform.h"
 #include "toolkit/qt_swedish.h"
 
 int main(int argc, char* argv[]) {
@@ -13,6 +15,10 @@ int main(int argc, char* argv[]) {
     // every sibling of a native widget native too: some sixty X windows,
     // made one by one while the window is shown, a good part of the start.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // In a Wayland session the windows go to XWayland instead where the
+    // engine could not show its frames on Wayland: decided before any
+    // window exists.
+    STATE_engine_choose_window_system();
     QApplication application(argc, argv);
     // Work on threads of their own while the window is built, begun only
     // now: Qt sets up its plugins and platform while the application is
@@ -26,8 +32,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromUtf8(texts::kAppTitle));
     TKretsoraForm form;
     // Without a window manager the maximised state alone leaves the window
-    // at its design size, so it is also given the screen's whole area.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
+    // at its design size, so it is also given the screen's whole area (a
+    // Wayland compositor gives it its size itself).
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !WindowSystemSizesMaximisedWindows())
+        form.setGeometry(screen->availableGeometry());
     form.showMaximized();
     return QApplication::exec();
 }

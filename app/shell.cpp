@@ -165,9 +165,11 @@ void TKretsoraForm::RetrySceneStart(int delayMs) {
 }
 
 // The window stays maximised. Without a window manager the maximised state
-// alone does not resize the window, so it is given the screen's area too.
+// alone does not resize the window, so it is given the screen's area too;
+// a Wayland compositor sizes it itself.
 void TKretsoraForm::FormResize(QObject*) {
     if (!(windowState() & Qt::WindowMaximized)) setWindowState(windowState() | Qt::WindowMaximized);
+    if (WindowSystemSizesMaximisedWindows()) return;
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     if (where && geometry() != where->availableGeometry()) setGeometry(where->availableGeometry());
 }

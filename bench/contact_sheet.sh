@@ -7,7 +7,7 @@
 #
 #   bench/contact_sheet.sh [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N]
 #                          [--world detailed|light] [--resolution 0..5] [--height H] [--wait S]
-#                          [--zoom Z] [--atmospheres] [--first-only] [--only "Sun Mars ..."]
+#                          [--zoom Z] [--atmospheres] [--first-only] [--only "Sun Mars ..."] [--keys "o l"]
 #
 # Writes STEM-bodies.jpg (the whole screen of each run, small), STEM-closeups.jpg
 # (a 480x270 piece of the middle of each at full size) and STEM-first-start.jpg
@@ -18,7 +18,9 @@
 # line 6, -10000..10000; 0 by default), --zoom the zoom (line 9, 2..150,
 # 90 by default; smaller frames the body larger); --atmospheres switches the
 # atmospheres and cloud layers on (detailed world only). --only shoots just the bodies named
-# (and no first start).
+# (and no first start). --keys presses those keys (xdotool names: "o l"
+# shows the orbits and the labels) in the program's window once its first
+# frame is on the screen, as a person would.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -35,6 +37,7 @@ resolution=0
 height=0
 zoom=90
 atmospheres=1
+keys=""
 wait_s=25
 first_only=0
 only=""
@@ -49,10 +52,11 @@ while [ $# -gt 0 ]; do
     --height) height="$2"; shift 2 ;;
     --zoom) zoom="$2"; shift 2 ;;
     --atmospheres) atmospheres=0; shift ;;
+    --keys) keys="$2"; shift 2 ;;
     --wait) wait_s="$2"; shift 2 ;;
     --first-only) first_only=1; shift ;;
     --only) only="$2"; shift 2 ;;
-    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--height H] [--zoom Z] [--wait S] [--atmospheres] [--first-only] [--only NAMES]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--run-dir DIR] [--out DIR] [--name STEM] [--jobs N] [--world detailed|light] [--resolution 0..5] [--height H] [--zoom Z] [--wait S] [--atmospheres] [--first-only] [--only NAMES] [--keys KEYS]" >&2; exit 2 ;;
   esac
 done
 snapshot="$build/bin/snapshot"
@@ -87,6 +91,9 @@ shoot_once() {
   fi
   live_start_program "$dir/run" "$dir/stats.txt"
   if live_wait_started 180 && live_wait_presented 1 120; then
+    local window key
+    window=$(live_windows_named "$LIVE_STARTED_TITLE" | head -1)
+    for key in $keys; do live_xdo windowfocus --sync "$window" key "$key"; done
     sleep "$seconds"
     if live_alive; then
       DISPLAY="$LIVE_DISPLAY" QT_QPA_PLATFORM=xcb "$snapshot" grab "$work/$name.png" && ok=0 || echo "$name: no grab" >&2
@@ -133,7 +140,7 @@ for s in "${firsts[@]}"; do
 done
 wait
 
-label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, camera height $height, zoom $zoom$( [ "$atmospheres" = 0 ] && echo ", atmospheres on"), $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
+label="$( [ "$world" = 1 ] && echo light || echo detailed ) world, resolution choice $resolution, camera height $height, zoom $zoom$( [ "$atmospheres" = 0 ] && echo ", atmospheres on")${keys:+, keys $keys}, $(git -C "$root" rev-parse --short HEAD 2>/dev/null)"
 cells=()
 for entry in "${bodies[@]}"; do cells+=("${entry%%:*}=$work/${entry%%:*}.png"); done
 if [ ${#cells[@]} -gt 0 ]; then

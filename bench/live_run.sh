@@ -112,7 +112,8 @@ live_start_program() {
     : >"$LIVE_STATS"
     stats=(STATE3D_STATS="$LIVE_STATS")
   fi
-  (cd "$dir" && exec env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" "${stats[@]}" \
+  (cd "$dir" && exec env -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 \
+    DISPLAY="$LIVE_DISPLAY" "${stats[@]}" \
     "${LIVE_WRAPPER[@]}" ./kretsora3d >"$dir/program.log" 2>&1) &
   LIVE_PID=$!
 }

@@ -4,7 +4,7 @@
 #
 #   bench/perf_report.sh [--build [NAME=]DIR]... [--load quiet|busy|both] [--rounds N]
 #                        [--seconds N] [--worlds "0 1"] [--sizes "0 3"] [--keep DIR]
-#                        [--same-session | --session-each]
+#                        [--same-session | --session-each] [--keys "o l"]
 #
 # DIR is a build folder (default $KRETSORA_BUILD_DIR or build/); given more
 # than once, the builds run in turn within each round (NAME labels them), so
@@ -26,7 +26,12 @@
 # of the program's threads; --session-each starts each in a session of
 # its own, as fourteen programs started from fourteen terminals: the
 # harshest, each counting as much as the whole program. Rounds interleave the runs, so
-# a change in the machine's other work touches every kind alike.
+# a change in the machine's other work touches every kind alike. --keys
+# runs every build twice in each round, as NAME and as NAME+keys, which
+# presses those keys (xdotool names, "o l": the orbits and the labels) in
+# the program's window as soon as its scene runs, before the pacing is
+# measured: the cost of what the keys turn on, against the same build
+# without them.
 #
 # Per run (the pacing over N s, default 20, from 5 s after the first frame):
 # - first frame: process start to the first frame on screen, less the time
@@ -50,7 +55,7 @@ root="$(cd "$here/.." && pwd)"
 source "$here/live_run.sh"
 
 builds=()
-loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep="" session=own
+loads="both" rounds=3 seconds=20 worlds="0 1" sizes="0 3" keep="" session=own keys=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) builds+=("$2"); shift 2 ;;
@@ -62,6 +67,7 @@ while [ $# -gt 0 ]; do
     --keep) keep="$2"; shift 2 ;;
     --same-session) session=same; shift ;;
     --session-each) session=each; shift ;;
+    --keys) keys="$2"; shift 2 ;;
     *) sed -n '2,10p' "$0" >&2; exit 2 ;;
   esac
 done
@@ -77,6 +83,16 @@ for b in "${builds[@]}"; do
   names+=("$name")
   build_dir[$name]="$dir"
 done
+declare -A build_keys=()
+if [ -n "$keys" ]; then
+  both=()
+  for name in "${names[@]}"; do
+    both+=("$name" "$name+keys")
+    build_dir[$name+keys]="${build_dir[$name]}"
+    build_keys[$name+keys]="$keys"
+  done
+  names=("${both[@]}")
+fi
 # The watcher of the first build that has one watches every build.
 watcher=""
 for name in "${names[@]}"; do
@@ -119,20 +135,39 @@ trap 'exit 130' INT TERM
 
 name_of() { echo "$([ "$1" = 0 ] && echo detailed || echo light), $([ "$2" = 0 ] && echo 800x600 || echo 1600x1200)"; }
 
-# run RUNDIR WORLD SIZE LOAD DIR: one watched run of the program in RUNDIR;
-# its figures go to DIR/result.txt.
+# press_once_started KEYS: the keys into the program's window as soon as its
+# scene runs (at most two minutes on).
+press_once_started() {
+  local until=$((SECONDS + 120)) window key
+  while [ "$SECONDS" -lt "$until" ]; do
+    window=$(live_windows_named "$LIVE_STARTED_TITLE" | head -1)
+    if [ -n "$window" ]; then
+      for key in $1; do live_xdo windowfocus --sync "$window" key "$key"; done
+      return 0
+    fi
+    sleep 0.2
+  done
+}
+
+# run RUNDIR WORLD SIZE LOAD DIR [KEYS]: one watched run of the program in
+# RUNDIR; its figures go to DIR/result.txt.
 run() {
-  local run_dir="$1" world="$2" size="$3" load="$4" dir="$5" la
+  local run_dir="$1" world="$2" size="$3" load="$4" dir="$5" keys="${6:-}" la presser=""
   mkdir -p "$dir"
   live_start_display 1920x1080 "$dir" || return 1
   live_workdir "$run_dir" "$dir/run" "$world" "$size" || return 1
   [ "$load" = busy ] && spin_start $(( $(nproc) - 1 ))
   sleep 1  # the spinners (or nothing) settle before the program starts
   la=$(cut -d' ' -f1 /proc/loadavg)
-  (cd "$dir/run" && exec timeout $((seconds + 120)) env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$LIVE_DISPLAY" \
-    STATE3D_STATS="$dir/stats.txt" STATE3D_FRAME_LOG="$dir/frames.txt" STATE3D_FRAME_MARK=1 \
+  if [ -n "$keys" ]; then
+    press_once_started "$keys" &
+    presser=$!
+  fi
+  (cd "$dir/run" && exec timeout $((seconds + 120)) env -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY \
+    XDG_SESSION_TYPE=x11 DISPLAY="$LIVE_DISPLAY" STATE3D_STATS="$dir/stats.txt" STATE3D_FRAME_LOG="$dir/frames.txt" STATE3D_FRAME_MARK=1 \
     "$watcher" --mark --poll 1 --answer "$LIVE_BOX_TITLE" --seconds $((seconds + 6)) "$dir/watch.txt" -- ./kretsora3d \
     >"$dir/program.log" 2>&1)
+  [ -n "$presser" ] && { kill "$presser" 2>/dev/null; wait "$presser" 2>/dev/null; }
   spin_stop
   live_stop
   touch "$dir/frames.txt" "$dir/stats.txt"
@@ -150,7 +185,8 @@ for r in $(seq 1 "$rounds"); do
     for size in $sizes; do
       for load in $loads; do
         for name in "${names[@]}"; do
-          run "${build_dir[$name]}/Kretsora" "$world" "$size" "$load" "$work/$name/$load-$world-$size/$r" ||
+          run "${build_dir[$name]}/Kretsora" "$world" "$size" "$load" "$work/$name/$load-$world-$size/$r" \
+            "${build_keys[$name]:-}" ||
             echo "run $name $load $(name_of "$world" "$size") round $r failed" >&2
         done
       done

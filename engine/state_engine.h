@@ -35,7 +35,9 @@
 extern "C" {
 #endif
 
-// The native id of the window the engine draws into (an X11 window id).
+// The native id of the window the engine draws into, as Qt gives it
+// (QWindow::winId()): an X11 window id, or on Wayland Qt's own number for
+// the window.
 typedef uintptr_t STATE_window;
 
 // clang-format off
@@ -43,6 +45,7 @@ typedef uintptr_t STATE_window;
 // ---- Engine ---------------------------------------------------------------
 STATE_API int32_t STATE_engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder,
                                           int32_t flags);  // 0 = loaded, 1 = not (the old world stays, error.log says why); file in world_folder ("": the working directory), textures in bitmaps_folder; flags unused
+STATE_API int32_t STATE_engine_choose_window_system(void);                              // before the GUI application exists: in a Wayland session where no OpenGL can be had for windows (or no compositor answers), the windows go to X11 (XWayland) instead, said on stderr: 1 = Wayland, 0 = not
 STATE_API int32_t STATE_engine_is_engine_empty(void);                                    // 1 = no world loaded, 0 = a world
 typedef enum STATE_render_result {                                                       // what STATE_engine_render answers
     STATE_RENDER_DRAWN = 0,                                                              // the frame was drawn and waits to be shown

@@ -33,9 +33,13 @@ void TKretsoraForm::RGGFXClick(QObject*) {
         // The Sun sits at the screen size, and the planets circle around it.
         OrbitOfBody(kSun).PosX = r.width;
         OrbitOfBody(kSun).PosY = r.height;
-        // Width first, then height; the resize handler keeps the window maximised.
-        resize(r.width, height());
-        resize(width(), r.height);
+        // Width first, then height; the resize handler keeps the window
+        // maximised. A Wayland compositor takes no other size for a
+        // maximised window than its own: there the window keeps it.
+        if (!WindowSystemSizesMaximisedWindows()) {
+            resize(r.width, height());
+            resize(width(), r.height);
+        }
     } catch (...) {
         Platform().ShowMessage(QString::fromUtf8(texts::kResolutionError));
     }

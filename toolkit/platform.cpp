@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProcess>
@@ -31,4 +32,8 @@ void TQtPlatform::Relaunch() {
 
 void TQtPlatform::Terminate() {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool WindowSystemSizesMaximisedWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

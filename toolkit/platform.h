@@ -37,3 +37,9 @@ public:
 private:
     QWidget* owner_;
 };
+
+// True where the window system gives a maximised window its size itself and
+// takes no other (a Wayland compositor: a size set against it ends the
+// program with a protocol error). An X server without a window manager
+// leaves a maximised window at the size it had.
+bool WindowSystemSizesMaximisedWindows();

@@ -118,7 +118,9 @@ void FramePresenter::Start() {
     started_ = true;
     // How frames will be shown decides what kind of window shows them.
     software_ = context_.IsSoftware();
-    glShows_ = !software_ || Set("STATE3D_SHOW_WITH_OPENGL");
+    // On Wayland (see the header) OpenGL shows every frame.
+    leavesWindowsClear_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    glShows_ = !software_ || leavesWindowsClear_ || Set("STATE3D_SHOW_WITH_OPENGL");
     if (Set("STATE3D_PRESENT_ON_GUI_THREAD") || !QOpenGLContext::supportsThreadedOpenGL())
         show_ = Show::OnGuiThread;
     else if (!glShows_)
@@ -165,7 +167,7 @@ QWindow* FramePresenter::AttachTo(std::uintptr_t windowId, bool ahead) {
     auto* window = new PictureWindow(parent, [this](bool exposed) { Exposed(exposed); }, [this] { LetGoOfWindow(); });
     if (glShows_) {
         window->setSurfaceType(QSurface::OpenGLSurface);
-        window->setFormat(context_.Context()->format());
+        window->setFormat(PictureFormat());
     } else {
         window->setSurfaceType(QSurface::RasterSurface);
     }
@@ -206,6 +208,13 @@ void FramePresenter::LetGoOfWindow() {
     threadWindowId_ = 0;
     wake_.notify_all();
     wake_.wait(held, [this] { return !threadRunning_ || threadOpenWindow_ == 0; });
+}
+
+// The picture window's, with an alpha channel where it is left clear in places.
+QSurfaceFormat FramePresenter::PictureFormat() const {
+    QSurfaceFormat format = context_.Context()->format();
+    if (leavesWindowsClear_) format.setAlphaBufferSize(8);
+    return format;
 }
 
 QSurface* FramePresenter::DrawSurface() const {
@@ -327,6 +336,7 @@ void FramePresenter::Queue() {
     if (glShows_) {
         {
             const std::lock_guard<std::mutex> held(lock_);
+            if (leavesWindowsClear_) clear_ = WindowsOver();
             Enqueue(std::move(frame));
         }
         wake_.notify_all();
@@ -422,7 +432,7 @@ void FramePresenter::ScaleInto(const Waiting& frame, QImage& image, FrameStretch
 }
 
 void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target,
-                          QSize area) {
+                          QSize area, const std::vector<QRect>& clear) {
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     if (readFramebuffer != buffer.framebuffer.Id())
         gl.glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color.Id());
@@ -439,6 +449,34 @@ void FramePresenter::Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, con
         });
         gl.glDisable(GL_SCISSOR_TEST);
     }
+    if (!clear.empty()) LeaveClear(gl, area, clear);
+}
+
+// Transparent where the parent's other native windows lie (`clear`, in the
+// picture's pixels from the top left).
+void FramePresenter::LeaveClear(QOpenGLExtraFunctions& gl, QSize area, const std::vector<QRect>& clear) const {
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glClearColor(0.f, 0.f, 0.f, 0.f);
+    for (const QRect& r : clear) {
+        gl.glScissor(r.x(), area.height() - r.y() - r.height(), r.width(), r.height());
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.glDisable(GL_SCISSOR_TEST);
+}
+
+// The parent's visible native child windows other than the picture, where
+// it is to be left clear, in the picture's pixels.
+std::vector<QRect> FramePresenter::WindowsOver() const {
+    std::vector<QRect> over;
+    if (!window_ || !parent_) return over;
+    const qreal ratio = window_->devicePixelRatio();
+    for (QObject* child : parent_->children()) {
+        auto* w = qobject_cast<QWindow*>(child);
+        if (w == nullptr || w == window_ || !w->isVisible()) continue;
+        const QRect r = w->geometry();
+        over.push_back(QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect());
+    }
+    return over;
 }
 
 // The number the frame about to be shown will get, as a row of white (1)
@@ -456,7 +494,7 @@ void FramePresenter::ForEachMarkCell(QSize area, const std::function<void(QRect,
 void FramePresenter::StartThread() {
     // An offscreen surface must be made on the GUI thread; the thread's own
     // context, which shares the engine's buffers, is made on the thread.
-    const QSurfaceFormat format = context_.Context()->format();
+    const QSurfaceFormat format = PictureFormat();
     if (show_ == Show::OpenGL) {
         threadSurface_ = std::make_unique<QOffscreenSurface>();
         threadSurface_->setFormat(format);
@@ -564,13 +602,14 @@ void FramePresenter::ThreadMain(std::string display, QSurfaceFormat format) {
         waiting_.pop_front();
         readying_ = next.buffer;
         const QSize area = windowSize_;
+        const std::vector<QRect> clear = clear_;
         held.unlock();
         bool ready = false;
         if (openGl) {
             WaitDrawn(*gl, next.drawn);
             const stats::Timed timed(stats::Work::Present);
             if (context->makeCurrent(window)) {
-                Blit(*gl, readFramebuffer.Id(), pool_[next.buffer], context->defaultFramebufferObject(), area);
+                Blit(*gl, readFramebuffer.Id(), pool_[next.buffer], context->defaultFramebufferObject(), area, clear);
                 ready = true;
             }
         } else if (QImage* canvas = x11.Canvas(area)) {
@@ -656,12 +695,13 @@ void FramePresenter::PresentOnGuiThread() {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
     const QSize area = windowSize_;
+    const std::vector<QRect> clear = clear_;
     held.unlock();
     if (glShows_) {
         WaitDrawn(gl, next.drawn);
         const stats::Timed timed(stats::Work::Present);
         const Buffer& buffer = pool_[next.buffer];
-        Blit(gl, buffer.framebuffer.Id(), buffer, context_.Context()->defaultFramebufferObject(), area);
+        Blit(gl, buffer.framebuffer.Id(), buffer, context_.Context()->defaultFramebufferObject(), area, clear);
         context_.Context()->swapBuffers(window_);
     } else {
         const stats::Timed timed(stats::Work::Present);

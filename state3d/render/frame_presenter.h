@@ -22,6 +22,14 @@
 // buffers, that scales the frame and swaps the window's buffers. Where
 // neither can be done from a thread (no X display, a driver without threaded
 // OpenGL), the same clock runs on the GUI thread, from a timer.
+//
+// On Wayland a child window cannot be put beneath its siblings (lower()
+// does nothing for a subsurface), and Qt draws what a native child widget
+// shows into its top-level window. There OpenGL shows every frame, also a
+// software renderer's (X11Picture needs an X server), the picture lies
+// above the rest of the window, and where one of the window's other native
+// child windows lies (the program's panels) it is left clear, so that what
+// the window shows there comes through.
 #pragma once
 
 #include "state3d/render/frame_pacer.h"
@@ -36,6 +44,7 @@
 #include <QObject>
 #include <QOpenGLExtraFunctions>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
@@ -137,6 +146,7 @@ private:
     static constexpr int kMarkBits = 16, kMarkCell = 4;  // the frame number's cells, in pixels
 
     QWindow* AttachTo(std::uintptr_t windowId, bool ahead);
+    QSurfaceFormat PictureFormat() const;
     void StartThread();
     void StopThread();
     void ThreadMain(std::string display, QSurfaceFormat format);
@@ -156,8 +166,11 @@ private:
     // Making a frame ready and showing it, on whichever thread shows.
     bool WaitDrawn(QOpenGLExtraFunctions& gl, GLsync drawn);
     void ScaleInto(const Waiting& frame, QImage& image, FrameStretch& stretch);
-    void Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target, QSize area);
+    void Blit(QOpenGLExtraFunctions& gl, GLuint readFramebuffer, const Buffer& buffer, GLuint target, QSize area,
+              const std::vector<QRect>& clear);
     void ForEachMarkCell(QSize area, const std::function<void(QRect, bool)>& paint) const;
+    void LeaveClear(QOpenGLExtraFunctions& gl, QSize area, const std::vector<QRect>& clear) const;
+    std::vector<QRect> WindowsOver() const;  // GUI thread
 
     // The GUI thread's clock.
     void ScheduleOnGuiThread();
@@ -171,6 +184,7 @@ private:
     Show show_ = Show::OnGuiThread;
     bool software_ = false;
     bool glShows_ = false;  // OpenGL scales the frame into the window (else it is read back and painted)
+    bool leavesWindowsClear_ = false;  // the picture lies above the parent's other native windows (Wayland)
     std::vector<Buffer> pool_;
     int drawing_ = -1, lastDrawn_ = -1;
     QImage canvas_;  // the GUI thread's stretched frame
@@ -185,6 +199,7 @@ private:
     bool stop_ = false, redraw_ = false;
     bool exposed_ = false;
     QSize windowSize_;
+    std::vector<QRect> clear_;         // the parent's other native windows, in the picture's pixels
     QWindow* threadWindow_ = nullptr;  // the picture window, for the thread
     std::uintptr_t threadWindowId_ = 0;
     std::uintptr_t threadOpenWindow_ = 0;  // the window the thread holds now

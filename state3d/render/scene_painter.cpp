@@ -424,7 +424,7 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         counts.trianglesDrawn += item.mesh->indexCount / 3;
     }
     if (!sunDrawn) drawSun();
-    if (settings.guides && settings.guides->Shown())
+    if (settings.guides)
         settings.guides->Paint(gl, scene, {view, projection, QSize(w, h), sun.shown, sun.centre, sun.radius});
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);

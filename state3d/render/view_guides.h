@@ -21,7 +21,6 @@ class ViewGuides {
 public:
     void ShowOrbits(bool on) { orbits_ = on; }
     void ShowLabels(bool on) { labels_ = on; }
-    bool Shown() const { return orbits_ || labels_; }
     // Screen pixels per frame pixel across and down, as the frame is
     // stretched to its window.
     void SetScreenScale(double across, double down) {

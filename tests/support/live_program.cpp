@@ -1,6 +1,7 @@
 #include "tests/support/live_program.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QThread>
@@ -106,7 +109,11 @@ QString LiveDisplay::Start() {
 QProcessEnvironment LiveDisplay::Environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", name_);
-    env.remove("QT_QPA_PLATFORM");  // the program shows on the display, not offscreen
+    // The program shows on the display: not offscreen, nor on a Wayland
+    // session the tests were started from.
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_SESSION_TYPE", "x11");
     env.remove("XAUTHORITY");
     return env;
 }
@@ -169,6 +176,214 @@ bool LiveDisplay::AnswerBox(int ms) const {
     return true;
 }
 
+// ---- LiveCompositor ----
+
+namespace {
+
+// The user sway and the program run as when the test runs as root.
+constexpr uid_t kNobody = 65534;
+const QStringList kAsNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+
+// Every window (a container with a process) of a tree sway gives, and of
+// the trees in it.
+void CollectViews(const QJsonObject& node, std::vector<QJsonObject>& views) {
+    if (node.value("pid").toInteger() > 0) views.push_back(node);
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) CollectViews(child.toObject(), views);
+}
+
+QRect RectOf(const QJsonValue& value) {
+    const QJsonObject r = value.toObject();
+    return {r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(), r.value("height").toInt()};
+}
+
+}  // namespace
+
+LiveCompositor::~LiveCompositor() { EndProcess(compositor_); }
+
+QString LiveCompositor::Launch(const QString& name, const QStringList& command, const QByteArray& config,
+                               const QProcessEnvironment& extra, const std::function<bool()>& ready) {
+    for (const QString& tool : {command.first(), QStringLiteral("setpriv")})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) return QString("%1 is missing").arg(tool);
+    if (!runtime_.isValid()) return "no runtime folder";
+    asNobody_ = geteuid() == 0;
+    QFile file(runtime_.filePath(name + ".conf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size()) return "no configuration written";
+    file.close();
+    if (!GiveToUser(runtime_.path())) return "the runtime folder cannot be given to the user nobody";
+    QProcessEnvironment environment = extra;
+    environment.insert("HOME", runtime_.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime_.path());
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    compositor_.setProcessEnvironment(environment);
+    compositor_.setProcessChannelMode(QProcess::MergedChannels);
+    compositor_.setStandardOutputFile(runtime_.filePath(name + ".log"));
+    const QStringList asUser = Command(command.first()) + command.mid(1);
+    compositor_.start(asUser.first(), asUser.mid(1));
+    if (!compositor_.waitForStarted()) return name + " did not start";
+    WaitUntil([&] { return Ended(compositor_) || ready(); }, 30000, 100);
+    if (Ended(compositor_) || !ready()) return name + " did not start: " + Log();
+    return {};
+}
+
+QString LiveCompositor::Start(X11 x11) {
+    if (QStandardPaths::findExecutable("swaymsg").isEmpty() || QStandardPaths::findExecutable("grim").isEmpty())
+        return "swaymsg or grim is missing";
+    if (x11 == X11::WithXWayland && QStandardPaths::findExecutable("Xwayland").isEmpty()) return "Xwayland is missing";
+    // A screen of the tests' size, and nothing else of a desktop's set-up.
+    const QByteArray config = QString("output HEADLESS-1 resolution %1x%2 position 0 0\nxwayland %3\n")
+                                  .arg(kScreenWidth)
+                                  .arg(kScreenHeight)
+                                  .arg(x11 == X11::WithXWayland ? "enable" : "disable")
+                                  .toUtf8();
+    QProcessEnvironment headless;
+    headless.insert("WLR_BACKENDS", "headless");
+    headless.insert("WLR_RENDERER", "pixman");
+    headless.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+    // Ready once its sockets are there and it answers.
+    const QDir runtime(runtime_.path());
+    const QString why = Launch("sway", {"sway", "-c", runtime.filePath("sway.conf")}, config, headless, [&] {
+        for (const QString& name : runtime.entryList({"wayland-*"}, QDir::System))
+            if (!name.endsWith(".lock")) wayland_ = name;
+        const QStringList ipc = runtime.entryList({"sway-ipc.*.sock"}, QDir::System);
+        if (!ipc.isEmpty()) ipc_ = runtime.filePath(ipc.first());
+        return !wayland_.isEmpty() && !ipc_.isEmpty() && !SwayMsg({"-t", "get_version"}).isEmpty();
+    });
+    if (!why.isEmpty() || x11 == X11::Without) return why;
+    // XWayland's display, as sway hands it to what it starts.
+    const QString display = runtime_.filePath("display");
+    SwayMsg({"exec", QString("printenv DISPLAY > %1").arg(display)});
+    WaitUntil([&] { return !(x11Display_ = QString::fromLocal8Bit(ReadFile(display)).trimmed()).isEmpty(); }, 30000,
+              100);
+    return x11Display_.isEmpty() ? "sway gave no XWayland display" : QString();
+}
+
+QString LiveCompositor::StartWeston() {
+    if (QStandardPaths::findExecutable("weston-screenshooter").isEmpty()) return "weston-screenshooter is missing";
+    weston_ = true;
+    wayland_ = "wayland-weston";
+    // --debug lets the screenshooter read the screen.
+    const QString socket = runtime_.filePath(wayland_);
+    return Launch("weston",
+                  {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                   QString("--width=%1").arg(kScreenWidth), QString("--height=%1").arg(kScreenHeight),
+                   "--socket=" + wayland_, "--config=" + runtime_.filePath("weston.conf")},
+                  "[shell]\npanel-position=bottom\n", {}, [&] { return QFileInfo::exists(socket); });
+}
+
+QProcessEnvironment LiveCompositor::Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XAUTHORITY", "WAYLAND_SOCKET"}) env.remove(name);
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("WAYLAND_DISPLAY", wayland_);
+    env.insert("SWAYSOCK", ipc_);
+    env.insert("HOME", runtime_.path());
+    if (!x11Display_.isEmpty()) env.insert("DISPLAY", x11Display_);
+    return env;
+}
+
+QStringList LiveCompositor::Command(const QString& program) const {
+    return asNobody_ ? kAsNobody + QStringList{program} : QStringList{program};
+}
+
+// The tools reach the compositor's sockets as the test's own user, root or
+// the one the compositor runs as.
+QByteArray LiveCompositor::SwayMsg(const QStringList& args) const {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.start("swaymsg", args);
+    if (!p.waitForFinished(15000)) EndProcess(p);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+QImage LiveCompositor::Screenshot() const {
+    // grim writes where it is told, weston's screenshooter into its working
+    // folder under a name of the moment.
+    QDir shots(runtime_.path() + "/shots");
+    shots.removeRecursively();
+    if (!QDir().mkpath(shots.path())) return {};
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.setWorkingDirectory(shots.path());
+    if (weston_)
+        tool.start("weston-screenshooter", {});
+    else
+        tool.start("grim", {shots.filePath("screen.png")});
+    if (!tool.waitForFinished(30000)) EndProcess(tool);
+    const QStringList taken = shots.entryList({"*.png"}, QDir::Files);
+    return taken.isEmpty() ? QImage() : QImage(shots.filePath(taken.first())).convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<QJsonObject> LiveCompositor::Views() const {
+    std::vector<QJsonObject> views;
+    if (weston_) return views;
+    CollectViews(QJsonDocument::fromJson(SwayMsg({"-t", "get_tree", "-r"})).object(), views);
+    return views;
+}
+
+QStringList LiveCompositor::TopWindows(const QString& caption) const {
+    QStringList ids;
+    for (const QJsonObject& view : Views())
+        if (view.value("name").toString() == caption && view.value("visible").toBool())
+            ids << QString::number(view.value("id").toInteger());
+    return ids;
+}
+
+std::optional<LiveCompositor::Window> LiveCompositor::WindowOf(const QString& id) const {
+    for (const QJsonObject& view : Views()) {
+        if (QString::number(view.value("id").toInteger()) != id) continue;
+        const QRect outer = RectOf(view.value("rect")), inner = RectOf(view.value("window_rect"));
+        return Window{inner.translated(outer.topLeft()), view.value("shell").toString(), view.value("pid").toInteger()};
+    }
+    return std::nullopt;
+}
+
+qint64 LiveCompositor::PidOf(const QString& window) const {
+    const std::optional<Window> w = WindowOf(window);
+    return w ? w->pid : 0;
+}
+
+bool LiveCompositor::AnswerBox(int ms) const {
+    const QString caption = QString::fromUtf8(kBoxTitle);
+    const QString box = TopWindows(caption).value(0);
+    if (box.isEmpty()) return false;
+    SwayMsg({QString("[con_id=%1] kill").arg(box)});
+    WaitUntil([&] { return !TopWindows(caption).contains(box); }, ms);
+    return true;
+}
+
+bool LiveCompositor::GiveToUser(const QString& folder) const {
+    if (!asNobody_) return true;
+    bool given = lchown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        given &= lchown(QFile::encodeName(folder + "/" + name).constData(), kNobody, kNobody) == 0;
+    return given;
+}
+
+QString LiveCompositor::RunFolderForUser(const QString& runDir) {
+    if (!asNobody_) return runDir;
+    QProcess reach;
+    reach.start(kAsNobody.first(), kAsNobody.mid(1) + QStringList{"test", "-x", runDir + "/kretsora3d"});
+    if (reach.waitForFinished(15000) && reach.exitCode() == 0) return runDir;
+    // A clone in root's home, say: what the program needs, copied.
+    if (!copy_.isValid() ||
+        !QFile::setPermissions(
+            copy_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther))
+        return {};
+    for (const char* name : {"kretsora3d", "libstate3d.so", "3DKretsora.wld", "3DKretsorasmall.wld"})
+        if (!QFile::copy(runDir + "/" + name, copy_.filePath(name))) return {};
+    const QDir maps(runDir + "/Bitmaps");
+    if (!QDir(copy_.path()).mkdir("Bitmaps")) return {};
+    for (const QString& map : maps.entryList(QDir::Files))
+        if (!QFile::copy(maps.filePath(map), copy_.filePath("Bitmaps/" + map))) return {};
+    return copy_.path();
+}
+
+QString LiveCompositor::Log() const {
+    return QString::fromLocal8Bit(ReadFile(runtime_.filePath(weston_ ? "weston.log" : "sway.log")).right(2000));
+}
+
 // ---- places ----
 
 void LayOutAsOnScreen(QWidget* design) {
@@ -205,7 +420,7 @@ std::optional<QPoint> GroovePoint(const QWidget* root, const QSlider* bar, doubl
 
 // ---- LiveProgram ----
 
-LiveProgram::LiveProgram(const LiveDisplay& display, QString program, QString workDir)
+LiveProgram::LiveProgram(const LiveScreen& display, QString program, QString workDir)
     : display_(display), program_(std::move(program)), workDir_(std::move(workDir)) {}
 
 LiveProgram::~LiveProgram() {
@@ -221,9 +436,13 @@ bool LiveProgram::Start() {
     environment.insert(extraEnvironment_);
     process_->setProcessEnvironment(environment);
     process_->setWorkingDirectory(workDir_);
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (errorFile_.isEmpty())
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        process_->setStandardErrorFile(errorFile_);
     process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->start(program_, {});
+    const QStringList command = launcher_ + display_.Command(program_);
+    process_->start(command.first(), command.mid(1));
     if (!process_->waitForStarted(30000)) return false;
     pid_ = process_->processId();
     return true;

@@ -1,4 +1,5 @@
-// The real program on an X server of a test's own, driven like a user.
+// The real program on an X server or a Wayland compositor of a test's
+// own, driven like a user.
 //
 // Every test that runs the built program (tests/e2e, the restart test, the
 // installed-package test) goes through here; the scripts (the screen
@@ -11,14 +12,19 @@
 // GetImage request (the snapshot tool: the server is never grabbed, so a
 // busy one cannot hang), clicks and presses keys through XTEST (xdotool),
 // and finds and answers the program's boxes as a person does: the box
-// focused, then Return. LiveProgram starts kretsora3d in a working
-// directory (a RunFolder, tests/support/run_folder.h) and waits for its
-// scene. Every wait polls its condition up to a generous time-out, so a
-// slow, loaded machine makes a test slower, not red.
+// focused, then Return. LiveCompositor does the same on a Wayland
+// compositor of its own (sway, headless): grim reads its screen, and a box
+// is answered as a person can answer it through the compositor, closed by
+// its kill command (swaymsg), which for the program's boxes is their OK.
+// LiveProgram starts kretsora3d on either in a working directory (a
+// RunFolder, tests/support/run_folder.h) and waits for its scene. Every
+// wait polls its condition up to a generous time-out, so a slow, loaded
+// machine makes a test slower, not red.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -45,31 +51,49 @@ inline const char* const kStartedTitle = "1";           // the main window's cap
 // Polls `done` every `pollMs` until it holds or `ms` have passed.
 bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs = 150);
 
-class LiveDisplay {
+// A screen of a test's own that the program shows its windows on.
+class LiveScreen {
+public:
+    LiveScreen() = default;
+    LiveScreen(const LiveScreen&) = delete;
+    LiveScreen& operator=(const LiveScreen&) = delete;
+    virtual ~LiveScreen() = default;
+
+    // The program's environment, and the command that starts it (the
+    // program itself, or run as another user).
+    virtual QProcessEnvironment Environment() const = 0;
+    virtual QStringList Command(const QString& program) const { return {program}; }
+    virtual QImage Screenshot() const = 0;  // the whole screen, empty if it could not be read
+    // Visible top-level windows with exactly this caption, and their owners' pids.
+    virtual QStringList TopWindows(const QString& caption) const = 0;
+    virtual qint64 PidOf(const QString& window) const = 0;
+    // Answers the first open box of the program; false when none is open.
+    virtual bool AnswerBox(int ms = 15000) const = 0;
+};
+
+class LiveDisplay : public LiveScreen {
 public:
     LiveDisplay() = default;
-    LiveDisplay(const LiveDisplay&) = delete;
-    LiveDisplay& operator=(const LiveDisplay&) = delete;
-    ~LiveDisplay();
+    ~LiveDisplay() override;
 
     // Starts the server. Gives the reason when the display cannot be had
     // (a tool missing, no server, no OpenGL on it), empty on success.
     QString Start();
     QString Name() const { return name_; }
-    QProcessEnvironment Environment() const;
+    QProcessEnvironment Environment() const override;
 
     // Runs a tool on this display and gives its standard output.
     QByteArray Run(const QString& program, const QStringList& args, int ms = 15000) const;
     QString Xdo(const QStringList& args) const;
 
-    QImage Screenshot() const;  // the whole screen, empty if it could not be read
+    QImage Screenshot() const override;
     void Click(QPoint at) const;
     void Key(const QString& key) const;
 
     // Visible top-level windows with exactly this caption (without a window
     // manager they are the root window's children), and their owners' pids.
-    QStringList TopWindows(const QString& caption) const;
-    qint64 PidOf(const QString& window) const;
+    QStringList TopWindows(const QString& caption) const override;
+    qint64 PidOf(const QString& window) const override;
 
     // Waits for a box with this caption; empty after `ms` or once `stop`
     // holds (the program ended, say).
@@ -80,8 +104,7 @@ public:
     // next box may open at once, and a second Return must not be taken for
     // its answer.
     bool Answer(const QString& box, int ms, const QString& caption = QString::fromUtf8(kBoxTitle)) const;
-    // Answers the first open box of the program; false when none is open.
-    bool AnswerBox(int ms = 15000) const;
+    bool AnswerBox(int ms = 15000) const override;
     // Waits for the program's next box and answers it.
     bool AnswerNextBox(int ms) const { return Answer(WaitForBox(ms), ms); }
 
@@ -91,16 +114,82 @@ private:
     QTemporaryDir shots_;  // where the snapshot tool leaves its screenshots
 };
 
+// A Wayland compositor of a test's own: sway, headless, drawing with its
+// software renderer, with a runtime folder (and so socket names) of its own,
+// and XWayland beside it if asked for, as in a usual Wayland session. sway
+// refuses to run as root: then it and the program run as the unprivileged
+// user nobody, in folders made theirs (GiveToUser). Or weston, headless,
+// with its desktop shell, whose panel keeps part of the screen: it offers
+// no commands to find or close windows, so there only the screen is read.
+class LiveCompositor : public LiveScreen {
+public:
+    enum class X11 { Without, WithXWayland };
+    // A window as the compositor shows it: where its content lies on the
+    // screen, and whether it is the program's own Wayland window
+    // ("xdg_shell") or an X11 one through XWayland ("xwayland").
+    struct Window {
+        QRect content;
+        QString shell;
+        qint64 pid = 0;
+    };
+
+    LiveCompositor() = default;
+    ~LiveCompositor() override;
+
+    // Starts the compositor on a screen of kScreenWidth x kScreenHeight.
+    // Gives the reason when it cannot be had (a tool missing, it did not
+    // start), empty on success.
+    QString Start(X11 x11);
+    QString StartWeston();                             // its panel at the foot of the screen, no XWayland
+    QProcessEnvironment Environment() const override;  // of a Wayland session
+    QStringList Command(const QString& program) const override;
+    QImage Screenshot() const override;  // read with grim
+    // The windows' ids are the compositor's container ids.
+    QStringList TopWindows(const QString& caption) const override;
+    qint64 PidOf(const QString& window) const override;
+    // Closes the box through the compositor (its kill command) and waits
+    // until it has gone.
+    bool AnswerBox(int ms = 15000) const override;
+    std::optional<Window> WindowOf(const QString& id) const;
+
+    // Makes a folder the test made, and the files in it, the program's user's.
+    bool GiveToUser(const QString& folder) const;
+    // A run folder the program's user can start the program from: `runDir`
+    // itself, or a copy of what the program needs from it in a folder of
+    // this compositor's.
+    QString RunFolderForUser(const QString& runDir);
+    QString Log() const;  // what the compositor wrote, for failure messages
+
+private:
+    QByteArray SwayMsg(const QStringList& args) const;
+    // Starts the compositor (`command`, with its configuration `config`) as
+    // the program's user; ready once `ready` holds.
+    QString Launch(const QString& name, const QStringList& command, const QByteArray& config,
+                   const QProcessEnvironment& extra, const std::function<bool()>& ready);
+    std::vector<QJsonObject> Views() const;  // every window in the compositor's tree
+
+    QProcess compositor_;
+    QTemporaryDir runtime_;  // its runtime folder: sockets, configuration, screenshots
+    QTemporaryDir copy_;     // a run folder's copy, when the user cannot reach it
+    bool asNobody_ = false, weston_ = false;
+    QString wayland_, ipc_, x11Display_;
+};
+
 class LiveProgram {
 public:
     // `program` runs in `workDir` on `display`.
-    LiveProgram(const LiveDisplay& display, QString program, QString workDir);
+    LiveProgram(const LiveScreen& display, QString program, QString workDir);
     LiveProgram(const LiveProgram&) = delete;
     LiveProgram& operator=(const LiveProgram&) = delete;
     ~LiveProgram();  // ends every process of the program that works in its folder
 
     // A variable of the program's environment, for the next Start.
     void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
+    // The program's error output goes to this file, not to the test's.
+    void SetErrorFile(const QString& file) { errorFile_ = file; }
+    // A program that starts the program in its own process (setpriv, say),
+    // with its arguments before the program's path, for the next Start.
+    void SetLauncher(const QStringList& launcher) { launcher_ = launcher; }
     bool Start();
     qint64 Pid() const { return pid_; }
     bool Running() const;
@@ -118,9 +207,11 @@ public:
     QStringList StartedWindows() const;
 
 private:
-    const LiveDisplay& display_;
+    const LiveScreen& display_;
     QString program_, workDir_;
     QProcessEnvironment extraEnvironment_;
+    QString errorFile_;
+    QStringList launcher_;
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
 };

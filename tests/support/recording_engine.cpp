@@ -142,6 +142,10 @@ STATE_API std::int32_t STATE_engine_load_world(const char* file, const char* fol
     if (rec::Config().loadResult == 0) rec::Config().worldLoaded = true;
     return rec::Config().loadResult;
 }
+STATE_API std::int32_t STATE_engine_choose_window_system() {
+    Record(__func__, {});
+    return 0;
+}
 STATE_API std::int32_t STATE_engine_is_engine_empty() {
     Record(__func__, {});
     return rec::Config().worldLoaded ? 0 : 1;
