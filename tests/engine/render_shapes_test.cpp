@@ -91,8 +91,8 @@ TEST(StarField, TheSameSeedGivesTheSameSkyOfUnitDirections) {
     double upper = 0;
     for (const Star& s : a) {
         EXPECT_NEAR(At(s.direction).Length(), 1.0, 1e-5);
-        EXPECT_GT(s.brightness, 0.0f);
-        EXPECT_LE(s.brightness, 1.0f);
+        EXPECT_GT(s.core, 0.0f);
+        EXPECT_LE(s.core, 1.0f);
         upper += s.direction[2] > 0;
     }
     EXPECT_NEAR(upper / 500, 0.5, 0.1);  // spread over the whole sky
