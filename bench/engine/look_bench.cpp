@@ -49,17 +49,9 @@ namespace {
 constexpr double kPlane = 1000000, kSunX = 1024, kSunY = 768;
 constexpr double kScale = 0.375;  // the program's default object scale
 
-std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
-std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
-
 // Nothing shown, every object at the program's scale, the lights off.
 void Clear() {
-    double scale[3] = {kScale, kScale, kScale};
-    for (const char* name : kWorldObjects) {
-        STATE_object_set_scale(Object(name), scale);
-        STATE_object_disable(Object(name));
-    }
-    for (const char* light : world::kLightNames) STATE_light_disable(STATE_light_get_using_name(light), 1);
+    HideAll(kScale);
     STATE_object_set_location(Object("bigsun"), kSunX, kSunY, kPlane);
     STATE_camera_set_zoom(Camera(), 90);
 }

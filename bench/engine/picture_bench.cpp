@@ -39,16 +39,9 @@ namespace {
 
 constexpr double kPlane = 1000000, kScale = 0.375;
 
-std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
-std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
-
 // Jupiter alone, lit from beside the camera, a third of the view high.
 void Jupiter() {
-    double scale[3] = {kScale, kScale, kScale};
-    for (const char* name : kWorldObjects) {
-        STATE_object_set_scale(Object(name), scale);
-        STATE_object_disable(Object(name));
-    }
+    HideAll(kScale);
     const double x = 101024, y = 768, d = 2.5 * 14552 * kScale;
     STATE_object_enable(Object("jupiter"));
     STATE_object_set_location(Object("jupiter"), x, y, kPlane);
