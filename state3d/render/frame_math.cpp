@@ -59,7 +59,10 @@ Mat4 Perspective(double zoomDegrees, double aspect, double nearPlane, double far
 
 void DepthFitter::Add(const Vec3& eyeCentre, double radius) {
     const double distance = eyeCentre.Length();
-    const double surface = std::max(distance - radius, 0.0);
+    // The near plane is a plane, not a sphere round the eye: what counts is
+    // how far in front of the eye the globe begins, which off the view's
+    // middle is less than how far away it is.
+    const double surface = std::max(-eyeCentre.z - radius, 0.0);
     if (closest_ < 0 || surface < closest_) closest_ = surface;
     farthest_ = std::max(farthest_, distance + radius);
 }

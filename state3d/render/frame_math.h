@@ -24,8 +24,8 @@ Mat3f NormalMatrix(const Mat4& modelView);
 Mat4 Perspective(double zoomDegrees, double aspect, double nearPlane, double farPlane);
 
 // The depth range that holds every visible object: near just short of the
-// closest surface, far just past the farthest, with a bounded ratio so depth
-// keeps its precision.
+// closest surface's depth in front of the eye, far just past the farthest,
+// with a bounded ratio so depth keeps its precision.
 struct DepthRange {
     double nearPlane = 1, farPlane = 1000;
 };

@@ -60,8 +60,8 @@ GpuMesh Upload(QOpenGLExtraFunctions& gl, const Mesh& mesh) {
 GpuMesh UploadStars(QOpenGLExtraFunctions& gl, const std::vector<Star>& stars) {
     GpuMesh gpu = NewMesh(gl, stars.data(), stars.size() * sizeof(Star));
     FloatAttribute(gl, 0, 3, sizeof(Star), offsetof(Star, direction));
-    FloatAttribute(gl, 1, 1, sizeof(Star), offsetof(Star, brightness));
-    FloatAttribute(gl, 2, 1, sizeof(Star), offsetof(Star, size));
+    FloatAttribute(gl, 1, 1, sizeof(Star), offsetof(Star, core));
+    FloatAttribute(gl, 2, 1, sizeof(Star), offsetof(Star, halo));
     FloatAttribute(gl, 3, 3, sizeof(Star), offsetof(Star, color));
     gl.glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(stars.size());

@@ -1,9 +1,12 @@
 #include "state3d/render/label_layout.h"
 
+#include "state3d/geometry.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 #include <QString>
 
 #include <algorithm>
@@ -60,13 +63,55 @@ QImage Letters(const QString& text, const QFont& font, double widening, int marg
     return image;
 }
 
-// Whether the box comes within a pixel of the disc: measured where the
-// disc is round, its width shrunk to its height.
-bool Overlaps(const QRect& box, const ScreenDisc& disc) {
-    const double nx = std::clamp(disc.x, double(box.left()), box.left() + double(box.width()));
-    const double ny = std::clamp(disc.y, double(box.top()), box.top() + double(box.height()));
-    const double squeeze = disc.radiusX > 0 ? disc.radiusY / disc.radiusX : 1;
-    return std::hypot((disc.x - nx) * squeeze, disc.y - ny) < disc.radiusY + 1;
+// A disc's outline, and the rectangle round it.
+struct Shape {
+    std::vector<QPointF> points;
+    QRectF bounds;
+    bool everywhere = false;
+};
+
+Shape ShapeOf(const ScreenDisc& d) {
+    Shape s;
+    s.everywhere = d.everywhere;
+    s.points = d.outline;
+    if (s.points.empty()) {
+        // A polygon just round the ellipse: its sides touch it, at its
+        // widest and highest too.
+        constexpr int kSides = 24;
+        const double out = 1 / std::cos(kPi / kSides);
+        for (int i = 0; i < kSides; ++i) {
+            const double t = 2 * kPi * (i + 0.5) / kSides;
+            s.points.emplace_back(d.x + d.radiusX * out * std::cos(t), d.y + d.radiusY * out * std::sin(t));
+        }
+    }
+    double left = s.points[0].x(), right = left, top = s.points[0].y(), bottom = top;
+    for (const QPointF& p : s.points) {
+        left = std::min(left, p.x()), right = std::max(right, p.x());
+        top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+    }
+    s.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return s;
+}
+
+// Whether the box comes within a pixel of the convex outline: no line
+// (the box's sides or the outline's) parts them.
+bool Overlaps(const QRect& box, const Shape& shape) {
+    if (shape.everywhere) return true;
+    const QRectF near = QRectF(box).adjusted(-1, -1, 1, 1);
+    if (!near.intersects(shape.bounds)) return false;
+    const QPointF corners[] = {near.topLeft(), near.topRight(), near.bottomRight(), near.bottomLeft()};
+    const size_t n = shape.points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF a = shape.points[i], b = shape.points[(i + 1) % n];
+        const QPointF normal(a.y() - b.y(), b.x() - a.x());
+        const auto along = [&](QPointF p) { return normal.x() * p.x() + normal.y() * p.y(); };
+        double lo = along(shape.points[0]), hi = lo;
+        for (const QPointF& p : shape.points) lo = std::min(lo, along(p)), hi = std::max(hi, along(p));
+        double boxLo = along(corners[0]), boxHi = boxLo;
+        for (const QPointF& c : corners) boxLo = std::min(boxLo, along(c)), boxHi = std::max(boxHi, along(c));
+        if (boxHi < lo || boxLo > hi) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -107,28 +152,35 @@ LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize, 
 
 std::vector<PlacedLabel> PlaceLabels(const std::vector<ScreenDisc>& discs, const std::vector<QRect>& boxes, QSize frame,
                                      int gap) {
+    std::vector<Shape> shapes;
+    for (const ScreenDisc& d : discs) shapes.push_back(ShapeOf(d));
     std::vector<int> order(discs.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return discs[a].radiusY > discs[b].radiusY; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return shapes[a].bounds.height() > shapes[b].bounds.height(); });
     const QRect inside(QPoint(0, 0), frame);
     std::vector<PlacedLabel> placed;
     for (const int i : order) {
         const ScreenDisc& d = discs[i];
         if (d.label < 0 || d.label >= static_cast<int>(boxes.size())) continue;
         const QSize s = boxes[d.label].size();
-        const int side = static_cast<int>(std::ceil(d.radiusX)) + gap,
-                  up = static_cast<int>(std::ceil(d.radiusY)) + gap;
-        const int cx = static_cast<int>(std::lround(d.x)), cy = static_cast<int>(std::lround(d.y));
+        const QRectF& round = shapes[i].bounds;
+        // Whole pixels round it (a hair's rounding error no pixel).
+        const auto down = [](double v) { return static_cast<int>(std::floor(v + 1e-6)); };
+        const auto up = [](double v) { return static_cast<int>(std::ceil(v - 1e-6)); };
+        const int left = down(round.left()) - gap, right = up(round.right()) + gap;
+        const int top = down(round.top()) - gap, bottom = up(round.bottom()) + gap;
+        const int cx = static_cast<int>(std::lround(round.center().x())), cy = static_cast<int>(std::lround(round.center().y()));
         const QRect choices[] = {
-            {QPoint(cx + side, cy - s.height() / 2), s},              // right
-            {QPoint(cx - side - s.width(), cy - s.height() / 2), s},  // left
-            {QPoint(cx - s.width() / 2, cy - up - s.height()), s},    // above
-            {QPoint(cx - s.width() / 2, cy + up), s},                 // below
+            {QPoint(right, cy - s.height() / 2), s},                // right
+            {QPoint(left - s.width(), cy - s.height() / 2), s},     // left
+            {QPoint(cx - s.width() / 2, top - s.height()), s},      // above
+            {QPoint(cx - s.width() / 2, bottom), s},                // below
         };
         for (const QRect& box : choices) {
             const bool free =
                 inside.contains(box) &&
-                std::none_of(discs.begin(), discs.end(), [&](const ScreenDisc& o) { return Overlaps(box, o); }) &&
+                std::none_of(shapes.begin(), shapes.end(), [&](const Shape& o) { return Overlaps(box, o); }) &&
                 std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) { return p.box.intersects(box); });
             if (free) {
                 placed.push_back({i, box});

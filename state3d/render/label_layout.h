@@ -11,6 +11,7 @@
 
 #include "state3d/scene.h"
 
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -37,11 +38,16 @@ struct LabelAtlas {
 // their shape on the screen.
 LabelAtlas MakeLabelAtlas(const std::vector<std::string>& texts, int pixelSize, double widening = 1);
 
-// An object's disc on the screen, pixels from the frame's top left: an
-// ellipse in the frame where the frame's pixels are not square.
+// An object's disc on the screen, pixels from the frame's top left: its
+// outline as a convex polygon round it where it is known (a globe near the
+// eye and off the view's middle shows as a long, leaning ellipse), else
+// the ellipse of these radii (not round where the frame's pixels are not
+// square).
 struct ScreenDisc {
     double x = 0, y = 0, radiusX = 0, radiusY = 0;
-    int label = -1;  // its label's box among the atlas's, -1 for none
+    std::vector<QPointF> outline;  // in order round it; empty: the ellipse
+    bool everywhere = false;       // reaches past the eye's side: no label anywhere is clear of it
+    int label = -1;                // its label's box among the atlas's, -1 for none
     Handle object = 0;
 };
 

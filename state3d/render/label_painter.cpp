@@ -94,29 +94,64 @@ void LabelPainter::MakeAtlas(QOpenGLExtraFunctions& gl, const Scene& scene, int 
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+namespace {
+
+constexpr int kOutlineSides = 32;
+
+// Where a point of eye space shows, pixels from the frame's top left;
+// false when it is not in front of the eye.
+bool OnScreen(const LabelView& view, const Vec3& e, QPointF& at) {
+    const Mat4& p = view.projection;
+    const double w = p[3] * e.x + p[7] * e.y + p[11] * e.z + p[15];
+    if (w <= 1e-9) return false;
+    const double x = (p[0] * e.x + p[4] * e.y + p[8] * e.z + p[12]) / w;
+    const double y = (p[1] * e.x + p[5] * e.y + p[9] * e.z + p[13]) / w;
+    at = QPointF((x + 1) * 0.5 * view.size.width(), (1 - y) * 0.5 * view.size.height());
+    return true;
+}
+
+// The outline of a ball of `radius` at `c` (eye space) on the screen: the
+// circle along which the eye's rays touch it, projected, a polygon whose
+// sides lie just outside it. `d.everywhere` where that circle reaches past
+// the eye's side. The Sun is a disc facing the eye: its own circle.
+void Outline(const LabelView& view, const Vec3& c, double radius, bool facing, ScreenDisc& d) {
+    const double distance = c.Length();
+    const Vec3 towards = c * (1 / distance);
+    const double shrink = facing ? 1 : 1 - radius * radius / (distance * distance);
+    const Vec3 middle = c * shrink;
+    const double round = radius * std::sqrt(shrink) / std::cos(kPi / kOutlineSides);
+    const Vec3 a = (facing ? Vec3{1, 0, 0} : towards.Cross({0, 1, 0}).Normalized(towards.Cross({1, 0, 0}).Normalized()));
+    const Vec3 b = facing ? Vec3{0, 1, 0} : towards.Cross(a);
+    for (int i = 0; i < kOutlineSides; ++i) {
+        const double t = 2 * kPi * (i + 0.5) / kOutlineSides;
+        QPointF at;
+        if (!OnScreen(view, middle + a * (round * std::cos(t)) + b * (round * std::sin(t)), at)) {
+            d.everywhere = true;
+            return;
+        }
+        d.outline.push_back(at);
+    }
+}
+
+}  // namespace
+
 // Every shown object in front of the eye as a disc on the screen, with its
 // label's box if it has one; the Sun's disc as drawn.
 std::vector<ScreenDisc> LabelPainter::Discs(const Scene& scene, const LabelView& view) const {
     std::vector<ScreenDisc> discs;
-    const double w = view.size.width(), h = view.size.height();
     for (const Object& o : scene.Objects()) {
         const bool sun = o.handle == view.sunObject && view.sunShown;
         if (!o.enabled && !sun) continue;
         const Vec3 c = sun ? view.sunCentre : TransformPoint(view.view, o.position);
-        const double radius = sun ? view.sunRadius : o.RenderedRadius(), distance = c.Length();
-        if (-c.z <= 0 || distance <= radius) continue;  // behind the eye, or round it
-        const Mat4& p = view.projection;
-        const double cw = p[3] * c.x + p[7] * c.y + p[11] * c.z + p[15];
-        const double cx = p[0] * c.x + p[4] * c.y + p[8] * c.z + p[12];
-        const double cy = p[1] * c.x + p[5] * c.y + p[9] * c.z + p[13];
+        const double radius = sun ? view.sunRadius : o.RenderedRadius();
+        if (-c.z + radius <= 0) continue;  // wholly behind the eye
         ScreenDisc d;
-        d.x = (cx / cw + 1) * 0.5 * w;
-        d.y = (1 - cy / cw) * 0.5 * h;
-        const double seen = radius / std::sqrt(distance * distance - radius * radius);  // tangent of its angle
-        d.radiusX = 0.5 * w * p[0] * seen;
-        d.radiusY = 0.5 * h * p[5] * seen;
+        if (c.Length() <= radius)
+            d.everywhere = true;  // round the eye
+        else
+            Outline(view, c, radius, sun, d);
         const auto found = std::find(labelled_.begin(), labelled_.end(), o.handle);
-        d.label = found != labelled_.end() ? static_cast<int>(found - labelled_.begin()) : -1;
+        d.label = found != labelled_.end() && -c.z > 0 ? static_cast<int>(found - labelled_.begin()) : -1;
         d.object = o.handle;
         discs.push_back(d);
     }

@@ -1,6 +1,7 @@
 #include "state3d/render/meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -65,13 +66,14 @@ std::vector<Star> MakeStars(int count, std::uint32_t seed) {
         // Uniform over the sphere: z uniform in −1..1, the angle round z uniform.
         const double z = 2 * unit(random) - 1, a = 2 * kPi * unit(random);
         const double r = std::sqrt(std::max(0.0, 1 - z * z));
-        // Most stars are faint; a few are bright.
-        const double b = 0.25 + 0.75 * std::pow(unit(random), 3.0);
-        stars.push_back({{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
-                          static_cast<float>(z)},
-                         static_cast<float>(b),
-                         b > 0.8 ? 2.6f : 1.8f,
-                         {1, 1, 1}});
+        // Most stars are faint; a few are bright, and the very brightest
+        // have a halo.
+        const double b = 0.12 + 0.88 * std::pow(unit(random), 4.0);
+        stars.push_back(
+            {{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), static_cast<float>(z)},
+             static_cast<float>(b),
+             b > 0.9 ? 0.08f : 0.0f,
+             {1, 1, 1}});
     }
     return stars;
 }
@@ -80,34 +82,58 @@ std::vector<Star> MakeStars(int count, std::uint32_t seed) {
 
 namespace state3d::render {
 
+namespace {
+
+// The colour of a star of colour index `bv` as the screen shows it: that of
+// a black body at the star's temperature (worked out from B-V), found on
+// the Planckian locus in the CIE 1931 chromaticities, in sRGB with its
+// brightest channel at 1, and paler still by a third, as the eye sees a
+// point of light: white near B-V 0.4, a pale blue below 0, a pale orange
+// from 1 on.
+std::array<float, 3> StarColor(double bv) {
+    constexpr double kPaler = 2.0 / 3;  // the share of the black body's saturation kept
+    bv = std::clamp(bv, -0.4, 2.0);
+    const double t = std::clamp(4600 * (1 / (0.92 * bv + 1.7) + 1 / (0.92 * bv + 0.62)), 1667.0, 25000.0);
+    const double t2 = t * t, t3 = t2 * t;
+    const double x = t < 4000 ? -0.2661239e9 / t3 - 0.2343589e6 / t2 + 0.8776956e3 / t + 0.179910
+                              : -3.0258469e9 / t3 + 2.1070379e6 / t2 + 0.2226347e3 / t + 0.240390;
+    const double x2 = x * x, x3 = x2 * x;
+    const double y = t < 2222   ? -1.1063814 * x3 - 1.34811020 * x2 + 2.18555832 * x - 0.20219683
+                     : t < 4000 ? -0.9549476 * x3 - 1.37418593 * x2 + 2.09137015 * x - 0.16748867
+                                : 3.0817580 * x3 - 5.87338670 * x2 + 3.75112997 * x - 0.37001483;
+    // From the chromaticity (x, y) at brightness 1 to linear sRGB.
+    const double cx = x / y, cz = (1 - x - y) / y;
+    const double linear[3] = {3.2406 * cx - 1.5372 - 0.4986 * cz, -0.9689 * cx + 1.8758 + 0.0415 * cz,
+                              0.0557 * cx - 0.2040 + 1.0570 * cz};
+    const double top = std::max({linear[0], linear[1], linear[2]});
+    std::array<float, 3> rgb{};
+    for (int c = 0; c < 3; ++c) {
+        const double v = std::max(linear[c], 0.0) / top;
+        const double shown = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        rgb[c] = static_cast<float>(1 - kPaler * (1 - shown));
+    }
+    return rgb;
+}
+
+}  // namespace
+
 Star CatalogueStar(const CatalogueEntry& e) {
-    // What the eye makes of a star's light: much less than its flux. A
-    // magnitude-6.5 star is the faintest that shows; magnitude 1 is at full
-    // brightness, and brighter stars grow instead.
-    const double flux = std::pow(10.0, -0.4 * (e.magnitude - 6.5));
-    const double seen = 0.13 * std::pow(flux, 0.36);
-    const float brightness = static_cast<float>(std::clamp(seen, 0.08, 1.0));
-    const float size = static_cast<float>(std::clamp(2.0 + 0.8 * std::log(std::max(seen, 0.3) / 0.3) +
-                                                         1.2 * std::log(std::max(seen, 1.0)),
-                                                     2.0, 7.0));
-    // B-V to a colour, between a few anchor colours.
-    struct Anchor {
-        float index, r, g, b;
-    };
-    static constexpr Anchor kAnchors[] = {{-0.35f, 0.62f, 0.72f, 1.0f}, {0.0f, 0.80f, 0.87f, 1.0f},
-                                          {0.35f, 1.0f, 0.98f, 0.95f},  {0.65f, 1.0f, 0.92f, 0.78f},
-                                          {1.0f, 1.0f, 0.82f, 0.60f},   {1.5f, 1.0f, 0.70f, 0.44f},
-                                          {2.2f, 1.0f, 0.58f, 0.34f}};
-    const float bv = std::clamp(e.colorIndex, kAnchors[0].index, kAnchors[6].index);
-    int i = 0;
-    while (i < 5 && bv > kAnchors[i + 1].index) ++i;
-    const Anchor& a = kAnchors[i];
-    const Anchor& b = kAnchors[i + 1];
-    const float t = (bv - a.index) / (b.index - a.index);
+    // What the eye makes of a star's light: much less than its flux, about
+    // its square root (a tenth of the magnitude's step). A magnitude-7 star,
+    // the faintest of the detailed world, is just seen; from magnitude 2.2
+    // on the core's middle is at full brightness, and it goes on growing to
+    // 1.4 times that, so that its neighbours stay bright wherever the star
+    // falls between pixels. The brightest few (above magnitude 1.5) get a
+    // soft halo that grows with them, faint enough that the core stays as
+    // narrow.
+    constexpr double kFaintest = 7, kFaintestCore = 0.11;
+    const double core = std::clamp(kFaintestCore * std::pow(10.0, 0.2 * (kFaintest - e.magnitude)), 0.03, 1.4);
+    const double halo = e.magnitude < 1.5 ? 0.1 * std::clamp((1.5 - e.magnitude) / 3, 0.15, 1.0) : 0.0;
+    const std::array<float, 3> color = StarColor(e.colorIndex);
     return {{e.direction[0], e.direction[1], e.direction[2]},
-            brightness,
-            size,
-            {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}};
+            static_cast<float>(core),
+            static_cast<float>(halo),
+            {color[0], color[1], color[2]}};
 }
 
 std::vector<Star> MakeCatalogueStars(const std::vector<CatalogueEntry>& entries) {

@@ -31,8 +31,8 @@ Mesh MakeRing(float innerRadius, float outerRadius, int segments);
 
 struct Star {
     float direction[3];  // unit vector
-    float brightness;    // 0..1, of the middle of its point
-    float size;          // diameter of its point in pixels
+    float core;          // the peak of its core (a pixel and a half across), 0..1.4; above 1 the middle is cut off
+    float halo;          // the peak of a soft halo round the brightest, 0..1; 0 for the others
     float color[3];      // 0..1 each
 };
 
@@ -51,8 +51,9 @@ inline constexpr double kCoronaSpan = 8.0 / 3.0;
 // The same seed always gives the same sky.
 std::vector<Star> MakeStars(int count, std::uint32_t seed);
 
-// Catalogue stars: brightness and size from the magnitude, the colour from
-// B-V (blue-white below 0, white near 0.3, orange and red above 1).
+// Catalogue stars: the core's peak and the halo from the magnitude, the
+// colour from B-V as a black body of the star's temperature shows on the
+// screen (blue-white below 0, white near 0.4, orange and red above 1).
 struct CatalogueEntry {
     float direction[3];
     float magnitude;

@@ -7,22 +7,32 @@ namespace state3d::render {
 namespace {
 
 // Stars lie at infinity: only the view's rotation moves them. Each is a
-// small round point, brightest in its middle and soft at its edge, added to
-// the sky behind it; uPointScale grows the points with the frame, so that a
-// star keeps its size on the screen whatever the render size.
+// point of light added to the sky behind it: a core a pixel and a half
+// across at half its peak (a narrow bell, centred where the star really
+// lies, so that it moves smoothly between pixels), whose peak follows the
+// magnitude, and round the brightest few a soft halo. The core keeps its
+// size in frame pixels; the halo, wider, grows with the frame (uPointScale)
+// so that it keeps its size on the screen.
 const char* kStarsVertex = R"(#version 330 core
 layout(location = 0) in vec3 aDirection;
-layout(location = 1) in float aBrightness;
-layout(location = 2) in float aSize;
+layout(location = 1) in float aCore;  // the core's peak, 0..1
+layout(location = 2) in float aHalo;  // the halo's peak, 0..1; 0 for all but the brightest
 layout(location = 3) in vec3 aColor;
 uniform mat4 uProjectionRotation;
 uniform float uPointScale;
 out vec3 vColor;
+out float vCore;
+out float vHalo;
+out float vHaloWidth;  // the halo's bell, in pixels (its standard deviation)
+out float vSize;
 void main() {
-    float size = max(aSize * uPointScale, 2.0);
-    // A point drawn smaller than it is wide keeps its light.
-    vColor = aColor * aBrightness * min(1.6, (aSize * uPointScale + 0.5) / size * 1.6);
-    gl_PointSize = size + 1.0;
+    vColor = aColor;
+    vCore = aCore;
+    vHalo = aHalo;
+    vHaloWidth = 2.5 * uPointScale;
+    // Room for the core's bell, or the halo's to three widths out.
+    vSize = aHalo > 0.0 ? 2.0 * ceil(3.0 * vHaloWidth) + 1.0 : 4.0;
+    gl_PointSize = vSize;
     gl_Position = uProjectionRotation * vec4(aDirection, 0.0);
     gl_Position.z = gl_Position.w * 1.001;  // beyond everything; depth clamping keeps it at the far end
 }
@@ -30,12 +40,19 @@ void main() {
 
 const char* kStarsFragment = R"(#version 330 core
 in vec3 vColor;
+in float vCore;
+in float vHalo;
+in float vHaloWidth;
+in float vSize;
 out vec4 fragColor;
 void main() {
-    vec2 p = gl_PointCoord * 2.0 - 1.0;
-    float d = dot(p, p);
-    float a = exp(-2.5 * d) * (1.0 - smoothstep(0.6, 1.0, d));
-    fragColor = vec4(vColor * a, 1.0);
+    // Pixels from the star's centre, which need not be a pixel's centre.
+    vec2 d = (gl_PointCoord - 0.5) * vSize;
+    float r2 = dot(d, d);
+    // The core's bell: 0.6 pixels wide, 1.4 across at half its peak.
+    float light = vCore * exp(-r2 / 0.72) + vHalo * exp(-r2 / (2.0 * vHaloWidth * vHaloWidth));
+    // Where a bright core is cut off it keeps its colour rather than turning white.
+    fragColor = vec4(vColor * min(light, 1.0), 1.0);
 }
 )";
 

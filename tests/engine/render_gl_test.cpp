@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEventLoop>
-#include <QTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -621,8 +624,9 @@ TEST_F(SaturnTest, ItsShadowsFallWhereTheLightPutsThem) {
 
 // The sky is the real one: looking where Sirius stands (ecliptic longitude
 // 104.1, latitude -39.6 degrees; the world's z is the ecliptic's pole), the
-// brightest point of the frame is in the middle and blue-white; towards
-// Betelgeuse it is orange.
+// star with the most light in the frame (its core and halo; the cores of
+// the brightest stars are all at full brightness in their middles) is in
+// the middle and blue-white; towards Betelgeuse it is orange.
 TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
     struct Case {
         const char* star;
@@ -642,7 +646,7 @@ TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
                               z + 1e6 * std::sin(lat));
         const Frame f = RenderAndRead();
         Keep(f, c.star);
-        // The brightest point of the middle, and of the whole frame.
+        // The brightest point of the middle.
         const auto brightest = [&f](int x0, int y0, int x1, int y1) {
             std::pair<int, int> at{x0, y0};
             for (int py = y0; py < y1; ++py)
@@ -657,9 +661,93 @@ TEST_F(RenderGlTest, TheSkyHoldsCatalogueStarsWithTheirColours) {
             EXPECT_GT(star.r, star.b + 40) << c.star << " is not orange";
         } else {
             EXPECT_GE(star.b, star.r) << c.star << " is not blue-white";
-            const auto [bx, by] = brightest(0, 0, f.width, f.height);
-            EXPECT_LE(std::hypot(bx - mx, by - my), 2) << c.star << " is not the brightest star";
+            // The light of the 7 x 7 pixels round each point.
+            std::pair<int, int> most{0, 0};
+            int mostLight = -1;
+            for (int py = 3; py < f.height - 3; ++py)
+                for (int px = 3; px < f.width - 3; ++px) {
+                    int light = 0;
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) light += f.At(px + dx, py + dy).Brightness();
+                    if (light > mostLight) mostLight = light, most = {px, py};
+                }
+            EXPECT_LE(std::hypot(most.first - mx, most.second - my), 2) << c.star << " is not the brightest star";
         }
+    }
+}
+
+// A sky of three stars of its own, along the camera's gaze and about 5 and
+// 10 degrees off it, of magnitudes -1.4 (as bright as Sirius), 3 and 6.5,
+// drawn at 800x600 with the camera turned by a third and a half of a pixel
+// too, so that they fall anywhere between pixels. Each is a point: its core
+// one or two pixels across at half its peak, along the row and the column
+// through it; its light follows the magnitude, the faintest still seen; and
+// only the brightest has a soft halo round its core.
+TEST_F(RenderGlTest, AStarIsACoreOfOneOrTwoPixelsAndOnlyTheBrightestHaveAHalo) {
+    QTemporaryDir sky;
+    ASSERT_TRUE(sky.isValid());
+    ASSERT_TRUE(QDir(sky.path()).mkpath(world::kBitmapsFolder));
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(QDir(sky.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("sky.wld", "state3d-world 1\ncamera camera at 0 0 0 zoom 30\nsky stars.txt\n");
+    write(QStringLiteral("%1/stars.txt").arg(world::kBitmapsFolder),
+          "1 0 0 -1.4 0.4\n0.99619 0.08716 0 3 0.4\n0.98481 0.17365 0 6.5 0.4\n");
+    const QByteArray folder = sky.path().toLocal8Bit();
+    ASSERT_EQ(
+        STATE_engine_load_world("sky.wld", folder.constData(), (folder + "/" + world::kBitmapsFolder).constData(), 0),
+        0);
+    STATE_engine_set_resolution(800, 600, 16);
+    const double pixel = 30.0 / 800 * M_PI / 180;  // radians a pixel near the middle
+    for (const double turn : {0.0, 1 / 3.0, 0.5}) {
+        SCOPED_TRACE(testing::Message() << "turned by " << turn << " of a pixel");
+        const double a = turn * pixel;
+        STATE_camera_point_at(Camera(), 1e6 * std::cos(a), 1e6 * std::sin(a), 0.7 * turn * pixel * 1e6);
+        const Frame f = RenderAndRead();
+        Keep(f, "stars-" + std::to_string(turn));
+        ASSERT_EQ(f.width, 800);
+        // The stars: the brightest pixel where each may lie, and all its light.
+        struct Seen {
+            int x = 0, y = 0, peak = 0;
+            double light = 0;
+        };
+        std::vector<Seen> stars;
+        // Where each may lie, 0, 5 and 10 degrees to either side of the middle.
+        for (const auto& [near, far] : {std::pair{0, 20}, {110, 160}, {235, 295}}) {
+            Seen s;
+            for (int y = 280; y < 320; ++y)
+                for (int d = near; d < far; ++d)
+                    for (const int x : {400 + d, 399 - d})
+                        if (f.At(x, y).Brightness() > s.peak) s = {x, y, f.At(x, y).Brightness(), 0};
+            for (int y = s.y - 3; y <= s.y + 3; ++y)
+                for (int x = s.x - 3; x <= s.x + 3; ++x) s.light += f.At(x, y).Brightness();
+            stars.push_back(s);
+        }
+        for (const Seen& s : stars) {
+            ASSERT_GE(s.peak, 10) << "a star is missing near x " << s.x;
+            // Across the core: the pixels of its row and its column at half its peak or more.
+            const auto across = [&](int dx, int dy) {
+                int n = 1;
+                for (int k = 1; k < 5 && f.At(s.x + k * dx, s.y + k * dy).Brightness() * 2 >= s.peak; ++k) ++n;
+                for (int k = 1; k < 5 && f.At(s.x - k * dx, s.y - k * dy).Brightness() * 2 >= s.peak; ++k) ++n;
+                return n;
+            };
+            EXPECT_GE(across(1, 0), 1);
+            EXPECT_LE(across(1, 0), 2) << "the core is wider than two pixels, at x " << s.x;
+            EXPECT_LE(across(0, 1), 2) << "the core is higher than two pixels, at x " << s.x;
+        }
+        EXPECT_GT(stars[0].light, 2 * stars[1].light) << "magnitude -1.4 is not brighter than 3";
+        EXPECT_GT(stars[1].light, 2 * stars[2].light) << "magnitude 3 is not brighter than 6.5";
+        // Three pixels out from the core: the halo's light, or none.
+        const auto ring = [&](const Seen& s) {
+            return (f.At(s.x + 3, s.y).Brightness() + f.At(s.x - 3, s.y).Brightness() +
+                    f.At(s.x, s.y + 3).Brightness() + f.At(s.x, s.y - 3).Brightness()) /
+                   4;
+        };
+        EXPECT_GE(ring(stars[0]), 6) << "the brightest star has no halo";
+        EXPECT_LE(ring(stars[1]), 1) << "a middling star has a halo";
     }
 }
 

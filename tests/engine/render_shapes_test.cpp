@@ -91,8 +91,8 @@ TEST(StarField, TheSameSeedGivesTheSameSkyOfUnitDirections) {
     double upper = 0;
     for (const Star& s : a) {
         EXPECT_NEAR(At(s.direction).Length(), 1.0, 1e-5);
-        EXPECT_GT(s.brightness, 0.0f);
-        EXPECT_LE(s.brightness, 1.0f);
+        EXPECT_GT(s.core, 0.0f);
+        EXPECT_LE(s.core, 1.0f);
         upper += s.direction[2] > 0;
     }
     EXPECT_NEAR(upper / 500, 0.5, 0.1);  // spread over the whole sky
@@ -135,6 +135,10 @@ TEST(FrameMath, DepthRangeHoldsEveryObjectWithBoundedRatio) {
         {"one body ahead", {{{0, 0, -100}, 10}}, 90, 0.01, 110},
         {"near moon and far planet", {{{0, 0, -50}, 1}, {{0, 0, -400000}, 5000}}, 49, 405000 / 20000.0, 405000},
         {"eye inside a ring's bounds", {{{0, 0, -10}, 50}}, 3, 0.01, 60},
+        // Off the view's middle a globe begins nearer the eye's plane than
+        // its distance says: 7000 in front, though 9422 from the eye.
+        {"a globe off the view's middle", {{{-8000, 0, -12000}, 5000}}, 7000, 0.01, 19422},
+        {"a globe reaching past the eye's side", {{{-15000, 0, -12200}, 14552}}, 1.8, 0.01, 33886},
     };
     for (const Case& c : cases) {
         DepthFitter fitter;

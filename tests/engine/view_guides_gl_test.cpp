@@ -320,6 +320,40 @@ TEST_F(ViewGuidesTest, LabelsStandBesideTheBodiesInViewOnlyWithTheirNames) {
     }
 }
 
+// A globe close to the camera and off the view's middle shows as a long,
+// leaning ellipse, much larger on its far side than a disc round its middle
+// would be: its label still stands clear of it, or is left out.
+TEST_F(ViewGuidesTest, ALabelStandsClearOfAGlobeCloseByAndOffTheMiddle) {
+    const V jupiter{50000, 0, kPlane};
+    struct Case {
+        const char* what;
+        V lookAt;  // from 20000 before Jupiter's middle, 47 degrees across it
+    };
+    const Case cases[] = {
+        {"its middle up and to the left", jupiter + V{16782, 0, -11547}},
+        {"its middle to the right", jupiter + V{-26000, 0, 0}},
+        {"its middle below", jupiter + V{0, 0, 19000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadEmpty(Eye(jupiter + V{0, -20000, 0}, c.lookAt));
+        Place("jupiter", jupiter);
+        STATE_object_set_label(Object("jupiter"), "Jupiter");
+        const Frame without = Draw();
+        STATE_engine_show_labels(1);
+        const Frame with = Draw();
+        STATE_engine_show_labels(0);
+        Keep(with, std::string("label-near-") + std::to_string(&c - cases));
+        for (const Label& l : LabelsDrawn()) {
+            int body = 0;
+            for (int y = std::max(l.box.top(), 0); y <= std::min(l.box.bottom(), kHeight - 1); ++y)
+                for (int x = std::max(l.box.left(), 0); x <= std::min(l.box.right(), kWidth - 1); ++x)
+                    body += without.Sum(x, y) > 3 * 40;
+            EXPECT_LT(body, l.box.width() * l.box.height() / 50) << "pixels of Jupiter under its label";
+        }
+    }
+}
+
 // ---- Pictures --------------------------------------------------------------
 
 // Asks until the picture's save is no longer under way; its result.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -348,17 +349,28 @@ TEST(ShippedWorlds, LoadWithoutErrorsOrMissingTextures) {
     }
 }
 
+// The detailed world's stars as the build made them; the test is skipped
+// where the world was not built, or built without stellarium-data's catalogue.
+class ShippedSky : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = run_ + "/3DKretsora.wld";
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        out_ = LoadWorldFile(path, run_ + "/Bitmaps");
+        ASSERT_TRUE(out_.ok);
+        if (Stars().empty()) GTEST_SKIP() << "built without the star catalogue";
+    }
+    const std::vector<SkyStar>& Stars() const { return out_.scene.TheSky().stars; }
+
+    const std::string run_ = KRETSORA_RUN_DIR;
+    LoadOutcome out_;
+};
+
 // Where stellarium-data is installed the worlds carry its naked-eye stars:
 // thousands, with their colours, Sirius the brightest at its place (ecliptic
 // longitude 104.1, latitude -39.6 degrees) and Betelgeuse red.
-TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
-    const std::string run = KRETSORA_RUN_DIR;
-    const std::string path = run + "/3DKretsora.wld";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    const LoadOutcome out = LoadWorldFile(path, run + "/Bitmaps");
-    ASSERT_TRUE(out.ok);
-    const std::vector<SkyStar>& stars = out.scene.TheSky().stars;
-    if (stars.empty()) GTEST_SKIP() << "built without the star catalogue";
+TEST_F(ShippedSky, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
+    const std::vector<SkyStar>& stars = Stars();
     EXPECT_GT(stars.size(), 4000u);
     const auto brightest = std::min_element(stars.begin(), stars.end(), [](const SkyStar& a, const SkyStar& b) {
         return a.magnitude < b.magnitude;
@@ -376,6 +388,59 @@ TEST(ShippedWorlds, TheSkyIsTheCataloguesWithSiriusTheBrightest) {
     }
     EXPECT_GT(red, 200) << "red stars";
     EXPECT_GT(blue, 200) << "blue stars";
+}
+
+// The detailed world reaches magnitude 7 with the catalogue's second file
+// (its 80 zones, each face of the first file's split into four): some
+// sixteen thousand stars, among them Groombridge 1830 (magnitude 6.4) and
+// 61 Cygni B (6.0) where they stand (right ascension and declination of
+// J2000 turned into the world's ecliptic frame), and the fainter stars
+// crowd towards the Milky Way as the brighter ones do. The light world keeps
+// its fewer stars.
+TEST_F(ShippedSky, TheDetailedSkyReachesMagnitudeSevenWithEveryStarInPlace) {
+    const std::vector<SkyStar>& stars = Stars();
+    EXPECT_GT(stars.size(), 15000u);
+    EXPECT_LE(std::max_element(stars.begin(), stars.end(),
+                               [](const SkyStar& a, const SkyStar& b) { return a.magnitude < b.magnitude; })
+                  ->magnitude,
+              7.0f);
+    const double obliquity = 23.4393 * kPi / 180;
+    const auto direction = [&](double ra, double dec) {  // degrees, equatorial, to the world's frame
+        const double x = std::cos(dec * kPi / 180) * std::cos(ra * kPi / 180);
+        const double y = std::cos(dec * kPi / 180) * std::sin(ra * kPi / 180), z = std::sin(dec * kPi / 180);
+        return std::array<double, 3>{x, y * std::cos(obliquity) + z * std::sin(obliquity),
+                                     -y * std::sin(obliquity) + z * std::cos(obliquity)};
+    };
+    struct Known {
+        const char* name;
+        double ra, dec, magnitude;
+    };
+    for (const Known k : {Known{"Groombridge 1830", 178.245, 37.719, 6.4}, Known{"61 Cygni B", 316.73, 38.74, 6.0}}) {
+        const std::array<double, 3> d = direction(k.ra, k.dec);
+        const auto nearest = std::max_element(stars.begin(), stars.end(), [&](const SkyStar& a, const SkyStar& b) {
+            return a.direction[0] * d[0] + a.direction[1] * d[1] + a.direction[2] * d[2] <
+                   b.direction[0] * d[0] + b.direction[1] * d[1] + b.direction[2] * d[2];
+        });
+        const double along = nearest->direction[0] * d[0] + nearest->direction[1] * d[1] + nearest->direction[2] * d[2];
+        EXPECT_LT(std::acos(std::min(along, 1.0)) * 180 / kPi, 0.05) << k.name << " is not in its place";
+        EXPECT_NEAR(nearest->magnitude, k.magnitude, 0.1) << k.name;
+    }
+    // Within 20 degrees of the galaxy's plane (its north pole at right
+    // ascension 192.86, declination 27.13): 34 % of the sky, and 47 % of
+    // the stars to magnitude 6 there.
+    const std::array<double, 3> pole = direction(192.86, 27.13);
+    int faint = 0, nearThePlane = 0;
+    for (const SkyStar& s : stars) {
+        if (s.magnitude <= 6) continue;
+        ++faint;
+        nearThePlane += std::abs(s.direction[0] * pole[0] + s.direction[1] * pole[1] + s.direction[2] * pole[2]) <
+                        std::sin(20 * kPi / 180);
+    }
+    EXPECT_GT(faint, 10000);
+    EXPECT_GT(static_cast<double>(nearThePlane) / faint, 0.44) << "the fainter stars do not follow the Milky Way";
+    const LoadOutcome light = LoadWorldFile(run_ + "/3DKretsorasmall.wld", run_ + "/Bitmaps");
+    ASSERT_TRUE(light.ok);
+    EXPECT_LT(light.scene.TheSky().stars.size(), 4000u);
 }
 
 // A star file that cannot be read leaves the made-up field; bad lines are skipped.

@@ -53,7 +53,7 @@ bool CheckStars(const state3d::StarField& field, std::string& why) {
     if (field.count > kMostBuiltStars) return true;
     for (const state3d::render::Star& s : state3d::render::MakeStars(field.count, field.seed)) {
         const double length = std::hypot(s.direction[0], s.direction[1], s.direction[2]);
-        if (!(std::abs(length - 1) < 1e-3) || !(s.brightness >= 0 && s.brightness <= 1)) {
+        if (!(std::abs(length - 1) < 1e-3) || !(s.core >= 0 && s.core <= 1.4f) || !(s.halo >= 0 && s.halo <= 1)) {
             why = "a star off the unit sphere or out of brightness";
             return false;
         }

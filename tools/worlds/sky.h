@@ -1,5 +1,5 @@
-// The real sky for the worlds: the naked-eye stars of stellarium-data's
-// first star catalogue and its Milky Way picture, turned into the world's
+// The real sky for the worlds: the stars of stellarium-data's first two
+// star catalogue files and its Milky Way picture, turned into the world's
 // own coordinates (z towards the north pole of the ecliptic, which is the
 // orbit plane; x towards the vernal equinox).
 #pragma once
@@ -17,9 +17,10 @@ struct CatalogueStar {
     double colorIndex;  // B-V
 };
 
-// The stars of `file` (a star catalogue of level 0: 20 zones, one for each
-// face of an icosahedron), at most `faintest` magnitude; empty when the file
-// is missing or not such a catalogue.
+// The stars of `file` (a star catalogue of level 0 or 1: 20 zones, one for
+// each face of an icosahedron, or 80, each face split into four), at most
+// `faintest` magnitude, the brightest first; empty when the file is missing
+// or not such a catalogue.
 std::vector<CatalogueStar> ReadCatalogue(const QString& file, double faintest);
 
 // The Milky Way picture (equatorial, right ascension growing to the left

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace worlds {
@@ -36,8 +37,10 @@ struct WorldPlan {
 };
 
 const WorldPlan kPlans[] = {
-    {Detail::Detailed, world::kDetailedWorld, "", 72, 56, 192, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024), 512, 4000, 512, 6.0, 1024},
-    {Detail::Light, world::kLightWorld, "_s", 48, 36, 128, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500, 256, 5.5, 512},
+    {Detail::Detailed, world::kDetailedWorld, "", 72, 56, 192, QSize(1024, 512), QSize(512, 256), QSize(2048, 1024),
+     512, 4000, 512, 7.0, 1024},
+    {Detail::Light, world::kLightWorld, "_s", 48, 36, 128, QSize(256, 128), QSize(128, 64), QSize(512, 256), 256, 1500,
+     256, 5.5, 512},
 };
 
 QString Num(double v) { return QString::number(v, 'f', v == static_cast<long long>(v) ? 0 : 2); }
@@ -164,14 +167,22 @@ private:
         return line;
     }
 
-    // The naked-eye stars of the catalogue and the Milky Way behind them.
+    // The stars of the catalogue's first two files (to magnitude 6, and from
+    // 6 to 7.5), as faint as the world takes them, and the Milky Way behind them.
     QString SkyLine(const WorldPlan& plan) {
-        const std::vector<CatalogueStar> stars =
-            ReadCatalogue(QDir(stars_).filePath(QStringLiteral("stars_0_0v0_8.cat")), plan.faintestStar);
+        std::vector<CatalogueStar> stars;
+        for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat"}) {
+            const std::vector<CatalogueStar> part =
+                ReadCatalogue(QDir(stars_).filePath(QString::fromLatin1(name)), plan.faintestStar);
+            stars.insert(stars.end(), part.begin(), part.end());
+            if (stars.empty()) break;  // without the bright stars, none
+        }
         if (stars.empty()) {
             std::fprintf(stderr, "world_builder: no star catalogue in %s; the stars are made up\n", qPrintable(stars_));
             return {};
         }
+        std::stable_sort(stars.begin(), stars.end(),
+                         [](const CatalogueStar& a, const CatalogueStar& b) { return a.magnitude < b.magnitude; });
         const QString file = QStringLiteral("stars%1.txt").arg(plan.suffix);
         if (!WriteText(QDir(run_).filePath(QString::fromUtf8(world::kBitmapsFolder) + '/' + file), StarFileText(stars))) {
             ok_ = false;
