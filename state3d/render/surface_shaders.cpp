@@ -41,10 +41,35 @@ uniform mat3 uNormalMatrix;
 out vec3 vLocal;
 out vec3 vNormal;
 out vec3 vEye;
+#ifdef RING
+// A ring is flat: its light is worked out at its vertices. The shadow of
+// its globe is looked up per pixel in coordinates seen along the light's
+// direction from the globe's centre (across it, and along it), which a
+// light as far away as the Sun's changes linearly over the ring.
+uniform int uLightCount;
+uniform vec3 uLightPosition[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uCasterCentre;
+out vec3 vRingLight;
+out vec3 vShadow;
+void Ring(vec3 eye) {
+    vec3 n = normalize(vNormal);
+    vRingLight = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i)
+        vRingLight += uLightColor[i] * (0.55 + 0.45 * abs(dot(n, normalize(uLightPosition[i] - eye))));
+    vec3 l = normalize(uLightPosition[0] - uCasterCentre);
+    vec3 a = normalize(cross(l, abs(l.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
+    vec3 toCentre = uCasterCentre - eye;
+    vShadow = vec3(dot(toCentre, a), dot(toCentre, cross(l, a)), dot(toCentre, l));
+}
+#endif
 void main() {
     vLocal = aPosition;
     vNormal = uNormalMatrix * aNormal;
     vEye = (uModelView * vec4(aPosition, 1.0)).xyz;
+#ifdef RING
+    Ring(vEye);
+#endif
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
@@ -64,7 +89,8 @@ uniform float uOpacity;
 uniform float uPixelAt1;
 out vec4 fragColor;
 
-float Noise() { return fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5; }
+// Interleaved gradient noise, -0.5..0.5: a few multiplications, no sine.
+float Noise() { return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5; }
 
 // The night side's faint light, fading out fast towards the day side,
 // whose look it leaves alone.
@@ -75,19 +101,16 @@ vec3 WithFloor(vec3 direct) {
 
 #ifdef RING
 uniform vec2 uRingRadii;
-uniform vec3 uCasterCentre;
 uniform float uCasterRadius;
+in vec3 vRingLight;
+in vec3 vShadow;
 
 // How much of the first light the globe the ring circles keeps from this
 // point of the ring: a ray towards the light that passes inside the globe.
 float GlobeShadow() {
     if (uCasterRadius <= 0.0) return 0.0;
-    vec3 l = normalize(uLightPosition[0] - vEye);
-    vec3 toCentre = uCasterCentre - vEye;
-    float along = dot(toCentre, l);
-    float miss = length(toCentre - along * l);
     float soft = uPixelAt1 * length(vEye);  // one pixel
-    return along > 0.0 ? 1.0 - smoothstep(uCasterRadius - soft, uCasterRadius + soft, miss) : 0.0;
+    return vShadow.z > 0.0 ? 1.0 - smoothstep(uCasterRadius - soft, uCasterRadius + soft, length(vShadow.xy)) : 0.0;
 }
 
 void main() {
@@ -96,14 +119,7 @@ void main() {
     vec4 texel = texture(uTexture, vec2(clamp(u, halfTexel, 1.0 - halfTexel), 0.5));
     // The round edges of the ring, softened over a pixel.
     float inside = clamp(min(u, 1.0 - u) / max(fwidth(u), 1e-6) + 0.5, 0.0, 1.0);
-    vec3 light = vec3(1.0);
-    if (uLightCount > 0) {
-        vec3 n = normalize(vNormal);
-        light = vec3(0.0);
-        for (int i = 0; i < uLightCount; ++i)
-            light += uLightColor[i] * (0.55 + 0.45 * abs(dot(n, normalize(uLightPosition[i] - vEye))));
-        light = WithFloor(light * (1.0 - GlobeShadow()));
-    }
+    vec3 light = uLightCount > 0 ? WithFloor(vRingLight * (1.0 - GlobeShadow())) : vec3(1.0);
     float cover = texel.a * uOpacity * inside;
     fragColor = vec4((texel.rgb * light + vec3(Noise() / 255.0)) * cover, cover);
 }
