@@ -22,12 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/show_ways.h"
 
 namespace {
 
@@ -369,28 +369,9 @@ std::int32_t WaitForPicture(std::int32_t picture, std::string& file) {
     return result;
 }
 
-// The ways the engine shows its frames (from a thread of its own through
-// the X server or through OpenGL, or from the GUI thread), each chosen by
-// the variable set while the test's world is loaded; a picture is the same
-// in each.
-struct ShowWay {
-    const char* name;
-    const char* variable;  // set to 1 for the test, or nullptr
-};
-
-void PrintTo(const ShowWay& way, std::ostream* out) { *out << way.name; }
-
-class PictureTest : public ViewGuidesTest, public ::testing::WithParamInterface<ShowWay> {
-protected:
-    void SetUp() override {
-        ViewGuidesTest::SetUp();
-        if (GetParam().variable) qputenv(GetParam().variable, "1");
-    }
-    void TearDown() override {
-        if (GetParam().variable) qunsetenv(GetParam().variable);
-        ViewGuidesTest::TearDown();
-    }
-};
+// A picture is the same in each way of showing frames
+// (tests/support/show_ways.h).
+using PictureTest = ShowWayTest<ViewGuidesTest>;
 
 // The next frame drawn becomes the file, pixel for pixel as drawn, a PNG of
 // the frame's size; a second picture under the same name gets a name of its
@@ -436,11 +417,7 @@ TEST_P(PictureTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
         << "no part-written file is left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PictureTest,
-                         ::testing::Values(ShowWay{"OwnThread", nullptr},
-                                           ShowWay{"OwnThreadWithOpenGL", "STATE3D_SHOW_WITH_OPENGL"},
-                                           ShowWay{"GuiThread", "STATE3D_PRESENT_ON_GUI_THREAD"}),
-                         [](const auto& way) { return std::string(way.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, PictureTest, ShowWays(), ShowWayName);
 
 // A picture that gets no frame, or whose folder cannot be, says so.
 TEST_F(ViewGuidesTest, APictureWithoutAFrameOrAFolderSaysWhy) {
