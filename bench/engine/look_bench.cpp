@@ -24,6 +24,7 @@
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "state3d/diagnostics.h"
+#include "engine_bench.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -48,41 +49,9 @@ namespace {
 constexpr double kPlane = 1000000, kSunX = 1024, kSunY = 768;
 constexpr double kScale = 0.375;  // the program's default object scale
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = -1;
-    in >> one;
-    return one;
-}
-
-void Pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
-std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
-
-const char* const kObjects[] = {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn",
-                                "uranus", "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea",
-                                "titan", "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud",
-                                "Satring"};
-
 // Nothing shown, every object at the program's scale, the lights off.
 void Clear() {
-    double scale[3] = {kScale, kScale, kScale};
-    for (const char* name : kObjects) {
-        STATE_object_set_scale(Object(name), scale);
-        STATE_object_disable(Object(name));
-    }
-    for (const char* light : world::kLightNames) STATE_light_disable(STATE_light_get_using_name(light), 1);
+    HideAll(kScale);
     STATE_object_set_location(Object("bigsun"), kSunX, kSunY, kPlane);
     STATE_camera_set_zoom(Camera(), 90);
 }

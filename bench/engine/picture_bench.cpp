@@ -16,6 +16,7 @@
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "state3d/diagnostics.h"
+#include "engine_bench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -38,37 +39,9 @@ namespace {
 
 constexpr double kPlane = 1000000, kScale = 0.375;
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = -1;
-    in >> one;
-    return one;
-}
-
-void Pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::int32_t Object(const char* name) { return STATE_object_get_object_using_name(name); }
-std::int32_t Camera() { return STATE_camera_get_using_name(world::kCameraName); }
-
 // Jupiter alone, lit from beside the camera, a third of the view high.
 void Jupiter() {
-    double scale[3] = {kScale, kScale, kScale};
-    for (const char* name : {"bigsun", "mercury", "venus", "tellus", "mars", "moon", "jupiter", "saturn", "uranus",
-                             "neptune", "pluto", "iomoon", "europa", "ganymedes", "callisto", "rhea", "titan",
-                             "japetus", "triton", "charon", "TellusCloud", "VenusCloud", "MarsCloud", "Satring"}) {
-        STATE_object_set_scale(Object(name), scale);
-        STATE_object_disable(Object(name));
-    }
+    HideAll(kScale);
     const double x = 101024, y = 768, d = 2.5 * 14552 * kScale;
     STATE_object_enable(Object("jupiter"));
     STATE_object_set_location(Object("jupiter"), x, y, kPlane);

@@ -67,6 +67,11 @@ void StartEarlyContext() {
         auto context = std::make_unique<QOpenGLContext>();
         context->setFormat(GlContext::Format());
         if (!context->create()) return;
+        // The context and its share group are used and deleted on the GUI
+        // thread. A group left on this thread, which ends, would be handed
+        // to its event loop for deletion, which never runs: the group and
+        // this thread's data would stay for good.
+        context->shareGroup()->moveToThread(gui);
         context->moveToThread(gui);
         Early().context = std::move(context);
     });

@@ -33,6 +33,7 @@
 #include <vector>
 #include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/show_ways.h"
 
 namespace {
 
@@ -882,28 +883,10 @@ TEST_F(RenderGlTest, ABodyStaysRoundOnScreenWhenTheFrameIsStretchedToTheWindow) 
     EXPECT_NEAR(across / down, 2.0, 0.15);
 }
 
-// The ways the engine can show its frames: from a thread of its own, put
-// through the X server's shared memory (a software renderer) or scaled and
-// swapped by OpenGL (a graphics card), or from the GUI thread where neither
-// works. Each is chosen by an environment variable read when the picture
-// window is made, and each fixture has a fresh window.
-struct ShowWay {
-    const char* name;
-    const char* variable;  // set to 1 for the test, or nullptr
-};
-
-void PrintTo(const ShowWay& way, std::ostream* out) { *out << way.name; }
-
-class ShowWaysTest : public RenderGlTest, public ::testing::WithParamInterface<ShowWay> {
+// The ways the engine can show its frames (tests/support/show_ways.h); each
+// fixture has a fresh window.
+class ShowWaysTest : public ShowWayTest<RenderGlTest> {
 protected:
-    void SetUp() override {
-        RenderGlTest::SetUp();
-        if (GetParam().variable) qputenv(GetParam().variable, "1");
-    }
-    void TearDown() override {
-        if (GetParam().variable) qunsetenv(GetParam().variable);
-        RenderGlTest::TearDown();
-    }
     static std::vector<double> Shown() {
         std::vector<double> times(static_cast<size_t>(STATE3D_readback_presented_times(nullptr, 0)));
         STATE3D_readback_presented_times(times.data(), static_cast<std::int32_t>(times.size()));
@@ -983,11 +966,7 @@ TEST_P(ShowWaysTest, TheScreenShowsTheFrameAsDrawnStretchedOverTheWindow) {
     EXPECT_NEAR(seen.red, drawn.red, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ShowWaysTest,
-                         ::testing::Values(ShowWay{"OwnThread", nullptr},
-                                           ShowWay{"OwnThreadWithOpenGL", "STATE3D_SHOW_WITH_OPENGL"},
-                                           ShowWay{"GuiThread", "STATE3D_PRESENT_ON_GUI_THREAD"}),
-                         [](const auto& way) { return std::string(way.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, ShowWaysTest, ShowWays(), ShowWayName);
 
 TEST_F(RenderGlTest, NoFrameIsDrawnWithoutAWindowOfThisProgramOrACamera) {
     LoadLightWorld();

@@ -27,6 +27,7 @@
 
 #include "tests/support/gl_test_main.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/show_ways.h"
 
 namespace {
 
@@ -368,11 +369,15 @@ std::int32_t WaitForPicture(std::int32_t picture, std::string& file) {
     return result;
 }
 
+// A picture is the same in each way of showing frames
+// (tests/support/show_ways.h).
+using PictureTest = ShowWayTest<ViewGuidesTest>;
+
 // The next frame drawn becomes the file, pixel for pixel as drawn, a PNG of
 // the frame's size; a second picture under the same name gets a name of its
 // own, and nothing else is left in the folder. A folder that is missing is
 // made.
-TEST_F(ViewGuidesTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
+TEST_P(PictureTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
     const V mars{50000, 0, kPlane};
     LoadEmpty(Eye(mars + V{0, -2000, 0}, mars));
     Place("mars", mars);
@@ -411,6 +416,8 @@ TEST_F(ViewGuidesTest, APictureIsTheNextFrameAsDrawnInANewPngFile) {
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no part-written file is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, PictureTest, ShowWays(), ShowWayName);
 
 // A picture that gets no frame, or whose folder cannot be, says so.
 TEST_F(ViewGuidesTest, APictureWithoutAFrameOrAFolderSaysWhy) {

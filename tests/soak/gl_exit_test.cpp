@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -72,6 +74,26 @@ TEST_P(GlExitTest, EveryGlObjectGoesWithTheApplication) {
     std::printf("the application ended in %lld ms\n", static_cast<long long>(ending.elapsed()));
     const auto left = EngineCounts();
     for (const char* kind : kGlObjectCounts) EXPECT_EQ(left.at(kind), 0) << kind << " left after the application";
+}
+
+// The context the engine begins making on a thread of its own once the
+// application exists (X11) is handed to the GUI thread with its share
+// group: a group left on the thread that made it, which ends, would be
+// handed to that thread's event loop for deletion, which never runs, and
+// stay with the thread's own data for the rest of the process.
+TEST(EarlyContext, ComesToTheGuiThreadWithItsShareGroup) {
+    int argc = 1;
+    char name[] = "state3d_gl_exit_test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the early context is made on X11 only";
+    QCoreApplication::sendPostedEvents();  // as the program does: the early start begins
+    if (STATE_3D_card_use(1) != 0) GTEST_SKIP() << "no OpenGL context";
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    ASSERT_NE(context, nullptr) << "the engine's context is current once it is made";
+    EXPECT_EQ(context->thread(), QThread::currentThread());
+    EXPECT_EQ(context->shareGroup()->thread(), QThread::currentThread());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, GlExitTest, ::testing::Values(End::AfterItsEventLoop, End::WithoutAnEventLoop),
