@@ -39,7 +39,6 @@ public:
     GlContext& Context() { return context_; }
     const GpuWorld& World() const { return world_; }
     const ViewGuides& Guides() const { return guides_; }
-    int Samples() const { return samples_; }
     // Drops every GL object and the context; the next use starts afresh.
     // Runs as the GUI application ends.
     void Shutdown();

@@ -55,8 +55,9 @@ bool LabelPainter::Ready(QOpenGLExtraFunctions& gl) {
         failed_ = true;
         return false;
     }
-    uniforms_ = {program_->uniformLocation("uFrame"), program_->uniformLocation("uAtlas"),
-                 program_->uniformLocation("uColor")};
+    uniforms_.frame = program_->uniformLocation("uFrame");
+    uniforms_.atlas = program_->uniformLocation("uAtlas");
+    uniforms_.color = program_->uniformLocation("uColor");
     vao_ = GlVertexArray::Make(gl);
     vertices_ = GlBuffer::Make(gl);
     gl.glBindVertexArray(vao_.Id());

@@ -30,8 +30,9 @@ struct LabelView {
     double sunRadius = 0;  // its disc's, eye units
 };
 
+// Looked up by name once the program is linked.
 struct LabelUniforms {
-    int frame, atlas, color;
+    int frame = -1, atlas = -1, color = -1;
 };
 
 class LabelPainter {
@@ -52,7 +53,7 @@ private:
     std::vector<ScreenDisc> Discs(const Scene& scene, const LabelView& view) const;
 
     GlProgram program_;
-    LabelUniforms uniforms_{};
+    LabelUniforms uniforms_;
     GlVertexArray vao_;
     GlBuffer vertices_;
     GlTexture atlasTexture_;

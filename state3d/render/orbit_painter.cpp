@@ -48,7 +48,8 @@ bool OrbitPainter::Ready(QOpenGLExtraFunctions& gl) {
         failed_ = true;
         return false;
     }
-    uniforms_ = {program_->uniformLocation("uHalfWidth"), program_->uniformLocation("uColor")};
+    uniforms_.halfWidth = program_->uniformLocation("uHalfWidth");
+    uniforms_.color = program_->uniformLocation("uColor");
     vao_ = GlVertexArray::Make(gl);
     vertices_ = GlBuffer::Make(gl);
     gl.glBindVertexArray(vao_.Id());

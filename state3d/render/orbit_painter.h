@@ -10,8 +10,9 @@
 
 namespace state3d::render {
 
+// Looked up by name once the program is linked.
 struct OrbitUniforms {
-    int halfWidth, color;
+    int halfWidth = -1, color = -1;
 };
 
 class OrbitPainter {
@@ -25,7 +26,7 @@ private:
     bool Ready(QOpenGLExtraFunctions& gl);  // made on first use
 
     GlProgram program_;
-    OrbitUniforms uniforms_{};
+    OrbitUniforms uniforms_;
     GlVertexArray vao_;
     GlBuffer vertices_;
     OrbitStrips strips_;

@@ -314,9 +314,9 @@ void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& w
     const Mat4f matrix = ToFloat(sky);
     const auto& u = shaders.BackdropLocations();
     shaders.Backdrop().bind();
-    gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());
-    shaders.Backdrop().setUniformValue(u[1], 0);
-    shaders.Backdrop().setUniformValue(u[2], kBrightness);
+    gl.glUniformMatrix4fv(u.projectionRotation, 1, GL_FALSE, matrix.data());
+    shaders.Backdrop().setUniformValue(u.texture, 0);
+    shaders.Backdrop().setUniformValue(u.brightness, kBrightness);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
     gl.glBindVertexArray(world.Backdrop().vao.Id());
@@ -395,8 +395,9 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
     gl.glEnable(GL_PROGRAM_POINT_SIZE);
     shaders.Stars().bind();
     const Mat4f starsMatrix = ToFloat(sky);
-    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
-    shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
+    const StarsUniforms& stars = shaders.StarsLocations();
+    gl.glUniformMatrix4fv(stars.projectionRotation, 1, GL_FALSE, starsMatrix.data());
+    shaders.Stars().setUniformValue(stars.pointScale, static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
     gl.glBindVertexArray(world.Stars().vao.Id());
     gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
     gl.glDisable(GL_BLEND);
