@@ -120,7 +120,7 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
 void GlRenderer::WarmUpOnce(const Scene& scene) {
     if (warmedUp_ || !prepared_ || !context_.MakeCurrent()) return;
     warmedUp_ = true;
-    if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
+    if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), *state_, shaders_, world_, scene);
     context_.Gl()->glFinish();
 #if defined(__GLIBC__)
     // The maps were decoded into memory of their own and handed to the
@@ -140,6 +140,13 @@ bool GlRenderer::EnsureReady(std::string& log) {
         return false;
     }
     stats::Mark(stats::Moment::ShadersBuilt);
+    if (!state_) {
+        // Linking set the programs' texture units: the state is known
+        // from here on.
+        stateCalls_ = std::make_unique<OpenGlStateCalls>(*context_.Gl());
+        state_ = std::make_unique<GlState>(*stateCalls_);
+        state_->Forget();
+    }
     return true;
 }
 
@@ -154,6 +161,8 @@ void GlRenderer::ReleaseGl() {
     if (presenter_) presenter_->Release();  // first its thread, which reads the frame buffers
     world_.Release();
     shaders_.Release();
+    state_.reset();
+    stateCalls_.reset();
     guides_.Release();
     pictures_.Fail(capture_.Release(), STATE_PICTURE_NO_FRAME);
     drawFramebuffer_.Reset();
@@ -277,9 +286,9 @@ RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::i
         queued = presenter_->NextTarget(size, drawDepth_.Id());
         if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return RenderOutcome::FrameBufferFailed;
-        PaintScene(gl, shaders_, world_, scene, *eye, paint);
+        PaintScene(gl, *state_, shaders_, world_, scene, *eye, paint);
     } else {
-        PaintScene(gl, shaders_, world_, scene, *eye, paint);
+        PaintScene(gl, *state_, shaders_, world_, scene, *eye, paint);
         // Resolve the samples into the frame that joins the queue.
         queued = presenter_->NextTarget(size, 0);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_.Id());

@@ -4,6 +4,7 @@
 #include "state3d/render/frame_presenter.h"
 #include "state3d/render/gl_context.h"
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/gpu_world.h"
 #include "state3d/render/picture_capture.h"
 #include "state3d/render/picture_saver.h"
@@ -58,6 +59,9 @@ private:
     void CollectCapture();
 
     GlContext context_;
+    // The context's blending, depth, culling and program, once it is made.
+    std::unique_ptr<OpenGlStateCalls> stateCalls_;
+    std::unique_ptr<GlState> state_;
     Shaders shaders_;
     GpuWorld world_;
     ViewGuides guides_;

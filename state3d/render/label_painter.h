@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/label_layout.h"
 #include "state3d/scene.h"
 
@@ -38,7 +39,7 @@ struct LabelUniforms {
 class LabelPainter {
 public:
     // Over the bound frame buffer's picture.
-    void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const LabelView& view);
+    void Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const LabelView& view);
     // The world went: the atlas is made anew for the next.
     void Forget();
     // Deletes the GL objects; the engine's context is current.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/orbit_lines.h"
 #include "state3d/scene.h"
 
@@ -18,7 +19,7 @@ struct OrbitUniforms {
 class OrbitPainter {
 public:
     // Into the bound frame buffer, whose depth holds the frame's bodies.
-    void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const OrbitView& view);
+    void Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const OrbitView& view);
     // Deletes the GL objects; the engine's context is current.
     void Release();
 
