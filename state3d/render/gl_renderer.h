@@ -45,14 +45,28 @@ public:
     void Shutdown();
 
 private:
+    // Where a frame goes: the window, the camera it is seen through, its size.
+    struct Target {
+        QWindow* window = nullptr;
+        const Camera* eye = nullptr;
+        QSize size;
+    };
+
     // Deletes every GL object; the context is current and about to go.
     void ReleaseGl();
-    bool EnsureReady(std::string& log);
+    FramePresenter& MakePresenter();  // the one place the presenter is made
+    RenderOutcome FindTarget(std::uintptr_t window, const Scene& scene, std::int32_t camera, Target& target);
+    // All that drawing needs besides the frame itself; each part is made
+    // once per context, world or size, and otherwise left as it is.
+    RenderOutcome EnsureReady(const Scene& scene, QSize size);
+    bool EnsureContextReady(std::string& log);
+    void WorldPrepared(const Scene& scene);
+    void WarmUpOnce(const Scene& scene);
     void ApplyDetail();
     bool EnsureDrawTarget(QSize size, bool withColor);
     bool ExtrasWanted() const;
-    void WarmUpOnce(const Scene& scene);
-    RenderOutcome Draw(std::uintptr_t window, const Scene& scene, std::int32_t camera);
+    // Draws the frame and hands it to the presenter; nothing else.
+    RenderOutcome Draw(const Scene& scene, const Target& target);
     // The pictures asked for: the frame in `framebuffer` copied for them,
     // and a copy that is done handed to the saver. Context current.
     void CaptureFor(GLuint framebuffer, QSize size);
