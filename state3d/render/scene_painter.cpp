@@ -420,16 +420,10 @@ void DrawTransparent(const Frame& f, const std::vector<Item>& transparent, const
     if (!sunDrawn) DrawSun(f, sun);
 }
 
-int TrianglesOf(const std::vector<Item>& items) {
-    int triangles = 0;
-    for (const Item& item : items) triangles += item.mesh->indexCount / 3;
-    return triangles;
-}
-
 }  // namespace
 
-PaintCounts PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world,
-                       const Scene& scene, const Camera& camera, const PaintSettings& settings) {
+void PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world, const Scene& scene,
+                const Camera& camera, const PaintSettings& settings) {
     const GlState::Scope scope(state);
     const int w = std::max(settings.size.width(), 1), h = std::max(settings.size.height(), 1);
     // The frame is stretched to fill the window, so it is drawn with the
@@ -452,10 +446,6 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shade
         settings.guides->Paint(gl, state, scene,
                                {view, v.projection, QSize(w, h), v.sun.shown, v.sun.centre, v.sun.radius});
     gl.glBindVertexArray(0);
-    PaintCounts counts;
-    counts.objectsDrawn = static_cast<int>(v.opaque.size() + v.transparent.size());
-    counts.trianglesDrawn = TrianglesOf(v.opaque) + TrianglesOf(v.transparent);
-    return counts;
 }
 
 void WarmUp(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world, const Scene& scene) {

@@ -21,16 +21,10 @@ struct PaintSettings {
     ViewGuides* guides = nullptr;  // orbits and labels over the frame, if shown
 };
 
-// How one frame went, for the benchmarks.
-struct PaintCounts {
-    int objectsDrawn = 0;
-    int trianglesDrawn = 0;
-};
-
 // Every state it changes goes through `state`, and is as it found it again
 // once it is done.
-PaintCounts PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world,
-                       const Scene& scene, const Camera& camera, const PaintSettings& settings);
+void PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world, const Scene& scene,
+                const Camera& camera, const PaintSettings& settings);
 
 // Draws every object once into the bound (small) frame buffer, each in the
 // state it is drawn in later, so that no first sight of a body is slow.

@@ -9,6 +9,7 @@
 
 #include "tests/engine/own_context_fixture.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,14 +131,42 @@ TEST_F(GlStateTest, AfterForgetEachIsSetOnceAndAScopeLeavesWhatItDidNotKnow) {
 }
 
 // On a real context the switches land where OpenGL keeps them.
+struct Seen {
+    bool blend;
+    GLint source, destination;
+    bool depthTest;
+    GLint depthFunc, depthWrite;
+    bool cull, depthClamp, pointSize;
+    GLint program;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* out) {
+    *out << "blend " << s.blend << " (" << s.source << ", " << s.destination << "), depth test " << s.depthTest << " ("
+         << s.depthFunc << "), depth writes " << s.depthWrite << ", cull " << s.cull << ", depth clamp " << s.depthClamp
+         << ", point size " << s.pointSize << ", program " << s.program;
+}
+
 class GlStateOnAContext : public OwnContextTest {
 protected:
-    GLint Integer(GLenum name) {
-        GLint value = -1;
-        Gl().glGetIntegerv(name, &value);
-        return value;
+    Seen Read() {
+        const auto integer = [this](GLenum name) {
+            GLint value = -1;
+            Gl().glGetIntegerv(name, &value);
+            return value;
+        };
+        const auto on = [this](GLenum capability) { return Gl().glIsEnabled(capability) == GL_TRUE; };
+        return {on(GL_BLEND),
+                integer(GL_BLEND_SRC_RGB),
+                integer(GL_BLEND_DST_RGB),
+                on(GL_DEPTH_TEST),
+                integer(GL_DEPTH_FUNC),
+                integer(GL_DEPTH_WRITEMASK),
+                on(GL_CULL_FACE),
+                on(GL_DEPTH_CLAMP),
+                on(GL_PROGRAM_POINT_SIZE),
+                integer(GL_CURRENT_PROGRAM)};
     }
-    bool On(GLenum capability) { return Gl().glIsEnabled(capability) == GL_TRUE; }
 };
 
 TEST_F(GlStateOnAContext, TheContextHasWhatTheStateSetsAndGetsItsOwnBackAfterAScope) {
@@ -149,6 +178,8 @@ TEST_F(GlStateOnAContext, TheContextHasWhatTheStateSetsAndGetsItsOwnBackAfterASc
     ASSERT_TRUE(program.addShaderFromSourceCode(QOpenGLShader::Fragment,
                                                 "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"));
     ASSERT_TRUE(program.link());
+    const Seen initial{false, GL_ONE, GL_ZERO, false, GL_LESS, GL_TRUE, false, false, false, 0};
+    ASSERT_EQ(Read(), initial);
     {
         const GlState::Scope scope(state);
         state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -158,28 +189,11 @@ TEST_F(GlStateOnAContext, TheContextHasWhatTheStateSetsAndGetsItsOwnBackAfterASc
         state.DepthClamp(true);
         state.ProgramPointSize(true);
         state.Use(program);
-        EXPECT_TRUE(On(GL_BLEND));
-        EXPECT_EQ(Integer(GL_BLEND_SRC_RGB), GL_ONE);
-        EXPECT_EQ(Integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
-        EXPECT_TRUE(On(GL_DEPTH_TEST));
-        EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_LEQUAL);
-        EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_FALSE);
-        EXPECT_TRUE(On(GL_CULL_FACE));
-        EXPECT_TRUE(On(GL_DEPTH_CLAMP));
-        EXPECT_TRUE(On(GL_PROGRAM_POINT_SIZE));
-        EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(program.programId()));
+        EXPECT_EQ(Read(), (Seen{true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, true, GL_LEQUAL, GL_FALSE, true, true, true,
+                                static_cast<GLint>(program.programId())}));
     }
     // OpenGL's initial state again.
-    EXPECT_FALSE(On(GL_BLEND));
-    EXPECT_EQ(Integer(GL_BLEND_SRC_RGB), GL_ONE);
-    EXPECT_EQ(Integer(GL_BLEND_DST_RGB), GL_ZERO);
-    EXPECT_FALSE(On(GL_DEPTH_TEST));
-    EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_LESS);
-    EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_TRUE);
-    EXPECT_FALSE(On(GL_CULL_FACE));
-    EXPECT_FALSE(On(GL_DEPTH_CLAMP));
-    EXPECT_FALSE(On(GL_PROGRAM_POINT_SIZE));
-    EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(Read(), initial);
 }
 
 }  // namespace
