@@ -8,6 +8,7 @@
 #           of every thread, as an old or busy computer does
 #   spin    beside SPINNERS spinning processes (default 4) in a session of
 #           their own, started a second before the first run
+#   both    the two at once (not run unless asked for with --modes)
 #
 # Each run: the light world at 800x600 in a fresh folder, on one Xvfb server
 # of the stress's own (bench/live_run.sh). The start box is answered as a
@@ -21,11 +22,12 @@
 #
 # DIR is the built program's folder (default: $KRETSORA_BUILD_DIR/Kretsora or
 # build/Kretsora; do not rebuild it while the stress runs); RUNS defaults to
-# 200. --cpus runs the program (and strace) on those processors only
-# (taskset -c LIST), as on a smaller machine; --cores keeps the core dumps of
-# the first N runs that ended by a signal. Prints a line for every run that
-# did not end well (its output is kept in the work folder, which --keep
-# keeps) and a summary per mode. Exit 0: every run ended well; 1: some did
+# 200. --cpus runs the program (and strace, and the spinners) on those
+# processors only (taskset -c LIST), as on a smaller machine: four spinners
+# on two processors crowd the program as a busy machine does. --cores keeps
+# the core dumps of the first N runs that ended by a signal. Prints a line
+# for every run that did not end well (its output is kept in the work
+# folder, which --keep keeps) and a summary per mode. Exit 0: every run ended well; 1: some did
 # not; 77: skipped (no Xvfb or OpenGL, a tool or the program missing).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -58,8 +60,11 @@ work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/kretsora-stress.XXXXXX")}
 mkdir -p "$work"
 SPIN_GROUP=""
 spin_start() {
-  # One session (and process group) for all of them, led by this shell.
-  setsid sh -c 'i=0; while [ $i -lt '"$1"' ]; do sh -c "while :; do :; done" & i=$((i + 1)); done; wait' &
+  # One session (and process group) for all of them, led by this shell; on
+  # the program's processors when --cpus names them.
+  local pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  setsid "${pin[@]}" sh -c 'i=0; while [ $i -lt '"$1"' ]; do sh -c "while :; do :; done" & i=$((i + 1)); done; wait' &
   SPIN_GROUP=$!
 }
 spin_stop() {
@@ -90,7 +95,7 @@ run_once() {
   rm -rf "$dir"
   live_workdir "$run_dir" "$dir" 1 0 || return 1
   LIVE_WRAPPER=()
-  [ "$mode" = strace ] && LIVE_WRAPPER=(strace -f -qq -o /dev/null)
+  [ "$mode" != spin ] && LIVE_WRAPPER=(strace -f -qq -o /dev/null)
   [ -n "$cpus" ] && LIVE_WRAPPER=(taskset -c "$cpus" "${LIVE_WRAPPER[@]}")
   [ "$cores" -gt 0 ] && ulimit -c unlimited
   live_start_program "$dir"
@@ -127,7 +132,7 @@ run_once() {
 failed=0
 for mode in $modes; do
   declare -A tally=()
-  [ "$mode" = spin ] && { spin_start "$spinners"; sleep 1; }
+  [ "$mode" != strace ] && { spin_start "$spinners"; sleep 1; }
   started=$SECONDS
   for n in $(seq 1 "$runs"); do
     outcome=$(run_once "$mode" "$n")
@@ -141,6 +146,7 @@ for mode in $modes; do
   case "$mode" in
     strace) how="under strace -f" ;;
     spin) how="beside $spinners spinning processes" ;;
+    both) how="under strace -f beside $spinners spinning processes" ;;
     *) how="$mode" ;;
   esac
   echo "$mode: $runs starts $how in $((SECONDS - started)) s:$summary (load average $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -20,7 +20,9 @@
 // frame and in CPU cores at 30 frames a second; the load average before and
 // after is printed with them, since the machine's other work moves them.
 // With LOOK_BENCH_SHOTS naming a folder, each view's last frame of the
-// first round is saved there as WORLDFILE-N.png, N the view's number.
+// first round is saved there as WORLDFILE-N.png, N the view's number. With
+// LOOK_BENCH_GUIDES=1 every body circles the Sun and bears its name, and
+// the orbits and labels are drawn over each view too.
 #include "engine/state_engine.h"
 #include "engine/world_names.h"
 #include "state3d/diagnostics.h"
@@ -120,6 +122,17 @@ double CpuPerFrameMs(QWindow& window, double seconds) {
     return frames > frames0 ? cpu * 1000 / (frames - frames0) : -1;
 }
 
+// Every body's orbit round the Sun and its name, drawn over the views.
+void ShowGuides() {
+    for (const char* name : kWorldObjects) {
+        if (std::string(name) == "bigsun") continue;
+        STATE_object_set_orbit_centre(Object(name), Object("bigsun"));
+        STATE_object_set_label(Object(name), name);
+    }
+    STATE_engine_show_orbits(1);
+    STATE_engine_show_labels(1);
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         STATE_engine_set_resolution(800, 600, 16);
+        if (qEnvironmentVariableIntValue("LOOK_BENCH_GUIDES") == 1) ShowGuides();
         std::vector<std::vector<double>> ms(std::size(kViews));
         for (int r = 0; r < rounds; ++r)  // rounds interleave the views: the machine's load touches each alike
             for (size_t v = 0; v < std::size(kViews); ++v) {

@@ -44,8 +44,6 @@ public:
     // Forget the pace (the picture window changed, frames were dropped).
     void Reset();
 
-    double PeriodMs() const { return period_; }
-
 private:
     void KeepHand(double hand);
 

@@ -114,8 +114,6 @@ public:
     // When frames reached the screen, in ms of the steady clock.
     std::vector<double> PresentedTimes() const;
     int DroppedFrames() const;
-    // True when frames are shown from the presenter's own thread.
-    bool Threaded() const { return thread_.joinable(); }
 
     void Release();
 

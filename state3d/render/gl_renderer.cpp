@@ -95,32 +95,35 @@ void GlRenderer::Prepare(const Scene& scene, const std::string& textureFolder, s
     // The maps are decoded on threads of their own while the shaders are
     // compiled and the meshes made.
     MapReader maps(scene, textureFolder);
-    if (!EnsureReady(log)) return;
+    if (!EnsureContextReady(log)) return;
     world_.Prepare(*context_.Gl(), scene, maps, log);
     stats::Mark(stats::Moment::WorldUploaded);
-    prepared_ = true;
-    detailDirty_ = true;
+    WorldPrepared(scene);
     ApplyDetail();
     context_.Gl()->glFinish();
-    // Draw every object once, small and out of sight, so that a software
-    // renderer builds its drawing code for every kind of surface before the
-    // first frame: as soon as the GUI thread is idle, which it is once the
-    // program's first paint is over and until its timer asks for the first
-    // frame; or by the first frame itself, if it comes sooner.
+    // The presenter's thread makes its context meanwhile.
+    MakePresenter().Start();
+}
+
+// Once a world is on the GPU: every object is drawn once, small and out of
+// sight, so that a software renderer builds its drawing code for every kind
+// of surface before the first frame: as soon as the GUI thread is idle,
+// which it is once the program's first paint is over and until its timer
+// asks for the first frame; or by the first frame itself, if it comes sooner.
+void GlRenderer::WorldPrepared(const Scene& scene) {
+    prepared_ = true;
+    detailDirty_ = true;
     warmedUp_ = false;
     const int world = ++preparedWorld_;
     QTimer::singleShot(0, QCoreApplication::instance(), [this, world, &scene] {
         if (world == preparedWorld_) WarmUpOnce(scene);
     });
-    // The presenter's thread makes its context meanwhile.
-    if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
-    presenter_->Start();
 }
 
 void GlRenderer::WarmUpOnce(const Scene& scene) {
-    if (warmedUp_ || !prepared_ || !context_.MakeCurrent()) return;
+    if (warmedUp_ || !prepared_ || !state_ || !context_.MakeCurrent()) return;
     warmedUp_ = true;
-    if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), shaders_, world_, scene);
+    if (EnsureDrawTarget(QSize(64, 64), true)) WarmUp(*context_.Gl(), *state_, shaders_, world_, scene);
     context_.Gl()->glFinish();
 #if defined(__GLIBC__)
     // The maps were decoded into memory of their own and handed to the
@@ -132,15 +135,27 @@ void GlRenderer::WarmUpOnce(const Scene& scene) {
     stats::Mark(stats::Moment::WarmedUp);
 }
 
-bool GlRenderer::EnsureReady(std::string& log) {
+// Once per context: the shaders, and what knows the context's state.
+bool GlRenderer::EnsureContextReady(std::string& log) {
     ShutDownWithTheApplication();
+    if (state_) return true;
     QString error;
     if (!shaders_.Build(error)) {
         log += "the engine's shaders did not compile: " + error.toStdString() + "\n";
         return false;
     }
     stats::Mark(stats::Moment::ShadersBuilt);
+    // Linking bound the programs to set their maps' units; from here on the
+    // state changes only through state_.
+    stateCalls_ = std::make_unique<OpenGlStateCalls>(*context_.Gl());
+    state_ = std::make_unique<GlState>(*stateCalls_);
+    state_->Forget();
     return true;
+}
+
+FramePresenter& GlRenderer::MakePresenter() {
+    if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
+    return *presenter_;
 }
 
 void GlRenderer::Release() {
@@ -154,6 +169,8 @@ void GlRenderer::ReleaseGl() {
     if (presenter_) presenter_->Release();  // first its thread, which reads the frame buffers
     world_.Release();
     shaders_.Release();
+    state_.reset();
+    stateCalls_.reset();
     guides_.Release();
     pictures_.Fail(capture_.Release(), STATE_PICTURE_NO_FRAME);
     drawFramebuffer_.Reset();
@@ -217,11 +234,48 @@ bool GlRenderer::EnsureDrawTarget(QSize size, bool withColor) {
 }
 
 RenderOutcome GlRenderer::Render(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
-    const RenderOutcome outcome = Draw(window, scene, camera);
+    Target target;
+    RenderOutcome outcome = FindTarget(window, scene, camera, target);
+    if (outcome == RenderOutcome::Drawn) outcome = EnsureReady(scene, target.size);
+    if (outcome == RenderOutcome::Drawn) outcome = Draw(scene, target);
     // A picture waits for the next frame drawn; there is none.
     if (outcome != RenderOutcome::Drawn && pictures_.Waiting())
         pictures_.Fail(pictures_.TakeWaiting(), STATE_PICTURE_NO_FRAME);
     return outcome;
+}
+
+// The window the frame goes to, the camera it is seen through and its size.
+RenderOutcome GlRenderer::FindTarget(std::uintptr_t window, const Scene& scene, std::int32_t camera, Target& target) {
+    if (window == 0) return RenderOutcome::NoWorldOrWindow;
+    if (!context_.Ensure()) return RenderOutcome::NoOpenGl;
+    target.window = MakePresenter().Attach(window);
+    if (!target.window) return RenderOutcome::NotOurWindow;  // no window of this program has that id (any more)
+    target.eye = scene.FindCamera(camera);
+    if (!target.eye) return RenderOutcome::NoSuchCamera;
+    const QWindow& w = *target.window;
+    const QSize size = resolution_.isValid() ? resolution_ : w.size() * w.devicePixelRatio();
+    target.size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
+    return RenderOutcome::Drawn;
+}
+
+// What drawing needs, made when it is missing: the shaders once per
+// context, the world's objects once per world (if Prepare could not) and
+// its warm-up, the detail when it was changed, the draw target when the
+// size was.
+RenderOutcome GlRenderer::EnsureReady(const Scene& scene, QSize size) {
+    std::string log;
+    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureContextReady(log))
+        return RenderOutcome::ContextFailed;
+    if (!prepared_) {
+        world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
+        prepared_ = true;
+        detailDirty_ = true;
+    }
+    WarmUpOnce(scene);
+    if (!context_.MakeCurrent(presenter_->DrawSurface())) return RenderOutcome::ContextFailed;
+    ApplyDetail();
+    if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
+    return RenderOutcome::Drawn;
 }
 
 std::int32_t GlRenderer::PictureResult(std::int32_t picture, std::string& file) {
@@ -240,36 +294,18 @@ void GlRenderer::CollectCapture() {
     if (capture_.Collect(*context_.Gl(), frame, pictures)) pictures_.Give(pictures, std::move(frame));
 }
 
-RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::int32_t camera) {
-    if (window == 0) return RenderOutcome::NoWorldOrWindow;
-    if (!context_.Ensure()) return RenderOutcome::NoOpenGl;
-    if (!presenter_) presenter_ = std::make_unique<FramePresenter>(context_);
-    QWindow* target = presenter_->Attach(window);
-    if (!target) return RenderOutcome::NotOurWindow;  // no window of this program has that id (any more)
-    const Camera* eye = scene.FindCamera(camera);
-    if (!eye) return RenderOutcome::NoSuchCamera;
-    std::string log;
-    if (!context_.MakeCurrent(presenter_->DrawSurface()) || !EnsureReady(log)) return RenderOutcome::ContextFailed;
-    if (!prepared_) {
-        world_.Prepare(*context_.Gl(), scene, textureFolder_, log);
-        prepared_ = true;
-        detailDirty_ = true;
-    }
-    WarmUpOnce(scene);
+RenderOutcome GlRenderer::Draw(const Scene& scene, const Target& target) {
     presenter_->PresentDue();  // a frame still waiting may be due first
     if (!context_.MakeCurrent(presenter_->DrawSurface())) return RenderOutcome::ContextFailed;
-    ApplyDetail();
     CollectCapture();
-
-    QSize size = resolution_.isValid() ? resolution_ : target->size() * target->devicePixelRatio();
-    size = size.boundedTo(QSize(kLargestSide, kLargestSide)).expandedTo(QSize(1, 1));
-    if (!EnsureDrawTarget(size, samples_ > 0)) return RenderOutcome::FrameBufferFailed;
     QOpenGLExtraFunctions& gl = *context_.Gl();
-    PaintSettings paint{size, haze_, static_cast<double>(std::max(target->width(), 1)) / std::max(target->height(), 1)};
+    const QWindow& window = *target.window;
+    const QSize size = target.size;
+    PaintSettings paint{size, haze_, static_cast<double>(std::max(window.width(), 1)) / std::max(window.height(), 1)};
     // The frame is stretched to the window: the labels' letters are sized
     // for the screen.
-    guides_.SetScreenScale(target->width() * target->devicePixelRatio() / size.width(),
-                           target->height() * target->devicePixelRatio() / size.height());
+    guides_.SetScreenScale(window.width() * window.devicePixelRatio() / size.width(),
+                           window.height() * window.devicePixelRatio() / size.height());
     paint.guides = &guides_;
     GLuint queued = 0;
     if (samples_ == 0) {
@@ -277,9 +313,10 @@ RenderOutcome GlRenderer::Draw(std::uintptr_t window, const Scene& scene, std::i
         queued = presenter_->NextTarget(size, drawDepth_.Id());
         if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return RenderOutcome::FrameBufferFailed;
-        PaintScene(gl, shaders_, world_, scene, *eye, paint);
+        PaintScene(gl, *state_, shaders_, world_, scene, *target.eye, paint);
     } else {
-        PaintScene(gl, shaders_, world_, scene, *eye, paint);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_.Id());
+        PaintScene(gl, *state_, shaders_, world_, scene, *target.eye, paint);
         // Resolve the samples into the frame that joins the queue.
         queued = presenter_->NextTarget(size, 0);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_.Id());

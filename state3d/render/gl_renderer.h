@@ -4,6 +4,7 @@
 #include "state3d/render/frame_presenter.h"
 #include "state3d/render/gl_context.h"
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/gpu_world.h"
 #include "state3d/render/picture_capture.h"
 #include "state3d/render/picture_saver.h"
@@ -39,26 +40,42 @@ public:
     GlContext& Context() { return context_; }
     const GpuWorld& World() const { return world_; }
     const ViewGuides& Guides() const { return guides_; }
-    int Samples() const { return samples_; }
     // Drops every GL object and the context; the next use starts afresh.
     // Runs as the GUI application ends.
     void Shutdown();
 
 private:
+    // Where a frame goes: the window, the camera it is seen through, its size.
+    struct Target {
+        QWindow* window = nullptr;
+        const Camera* eye = nullptr;
+        QSize size;
+    };
+
     // Deletes every GL object; the context is current and about to go.
     void ReleaseGl();
-    bool EnsureReady(std::string& log);
+    FramePresenter& MakePresenter();  // the one place the presenter is made
+    RenderOutcome FindTarget(std::uintptr_t window, const Scene& scene, std::int32_t camera, Target& target);
+    // All that drawing needs besides the frame itself; each part is made
+    // once per context, world or size, and otherwise left as it is.
+    RenderOutcome EnsureReady(const Scene& scene, QSize size);
+    bool EnsureContextReady(std::string& log);
+    void WorldPrepared(const Scene& scene);
+    void WarmUpOnce(const Scene& scene);
     void ApplyDetail();
     bool EnsureDrawTarget(QSize size, bool withColor);
     bool ExtrasWanted() const;
-    void WarmUpOnce(const Scene& scene);
-    RenderOutcome Draw(std::uintptr_t window, const Scene& scene, std::int32_t camera);
+    // Draws the frame and hands it to the presenter; nothing else.
+    RenderOutcome Draw(const Scene& scene, const Target& target);
     // The pictures asked for: the frame in `framebuffer` copied for them,
     // and a copy that is done handed to the saver. Context current.
     void CaptureFor(GLuint framebuffer, QSize size);
     void CollectCapture();
 
     GlContext context_;
+    // The context's blending, depth, culling and program, once it is made.
+    std::unique_ptr<OpenGlStateCalls> stateCalls_;
+    std::unique_ptr<GlState> state_;
     Shaders shaders_;
     GpuWorld world_;
     ViewGuides guides_;

@@ -55,8 +55,9 @@ bool LabelPainter::Ready(QOpenGLExtraFunctions& gl) {
         failed_ = true;
         return false;
     }
-    uniforms_ = {program_->uniformLocation("uFrame"), program_->uniformLocation("uAtlas"),
-                 program_->uniformLocation("uColor")};
+    uniforms_.frame = program_->uniformLocation("uFrame");
+    uniforms_.atlas = program_->uniformLocation("uAtlas");
+    uniforms_.color = program_->uniformLocation("uColor");
     vao_ = GlVertexArray::Make(gl);
     vertices_ = GlBuffer::Make(gl);
     gl.glBindVertexArray(vao_.Id());
@@ -158,7 +159,7 @@ std::vector<ScreenDisc> LabelPainter::Discs(const Scene& scene, const LabelView&
     return discs;
 }
 
-void LabelPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const LabelView& view) {
+void LabelPainter::Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const LabelView& view) {
     placed_.clear();
     if (!Ready(gl)) return;
     const int pixels = std::clamp(static_cast<int>(std::lround(kScreenPixels / std::max(view.screenScale, 1e-3))),
@@ -189,21 +190,20 @@ void LabelPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const La
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)), quads_.data(),
                     GL_STREAM_DRAW);
-    program_->bind();
+    const GlState::Scope scope(state);
+    state.Use(*program_);
     program_->setUniformValue(uniforms_.frame, float(view.size.width()), float(view.size.height()));
     program_->setUniformValue(uniforms_.atlas, 0);
     gl.glUniform3fv(uniforms_.color, 1, kColor);
     // Over everything: a label is read, not seen in depth.
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    state.NoDepthTest();
+    state.Cull(false);
+    state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, atlasTexture_.Id());
     gl.glBindVertexArray(vao_.Id());
     gl.glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size() / 4));
     gl.glBindVertexArray(0);
-    gl.glEnable(GL_DEPTH_TEST);
 }
 
 void LabelPainter::Forget() {

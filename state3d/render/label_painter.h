@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/label_layout.h"
 #include "state3d/scene.h"
 
@@ -30,14 +31,15 @@ struct LabelView {
     double sunRadius = 0;  // its disc's, eye units
 };
 
+// Looked up by name once the program is linked.
 struct LabelUniforms {
-    int frame, atlas, color;
+    int frame = -1, atlas = -1, color = -1;
 };
 
 class LabelPainter {
 public:
     // Over the bound frame buffer's picture.
-    void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const LabelView& view);
+    void Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const LabelView& view);
     // The world went: the atlas is made anew for the next.
     void Forget();
     // Deletes the GL objects; the engine's context is current.
@@ -52,7 +54,7 @@ private:
     std::vector<ScreenDisc> Discs(const Scene& scene, const LabelView& view) const;
 
     GlProgram program_;
-    LabelUniforms uniforms_{};
+    LabelUniforms uniforms_;
     GlVertexArray vao_;
     GlBuffer vertices_;
     GlTexture atlasTexture_;

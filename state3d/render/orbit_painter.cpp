@@ -48,7 +48,8 @@ bool OrbitPainter::Ready(QOpenGLExtraFunctions& gl) {
         failed_ = true;
         return false;
     }
-    uniforms_ = {program_->uniformLocation("uHalfWidth"), program_->uniformLocation("uColor")};
+    uniforms_.halfWidth = program_->uniformLocation("uHalfWidth");
+    uniforms_.color = program_->uniformLocation("uColor");
     vao_ = GlVertexArray::Make(gl);
     vertices_ = GlBuffer::Make(gl);
     gl.glBindVertexArray(vao_.Id());
@@ -62,22 +63,21 @@ bool OrbitPainter::Ready(QOpenGLExtraFunctions& gl) {
     return true;
 }
 
-void OrbitPainter::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const OrbitView& view) {
+void OrbitPainter::Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const OrbitView& view) {
     BuildOrbitStrips(scene, view, kHalfWidth, strips_);
     if (strips_.vertices.empty() || !Ready(gl)) return;
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strips_.vertices.size() * sizeof(OrbitVertex)),
                     strips_.vertices.data(), GL_STREAM_DRAW);
-    program_->bind();
+    const GlState::Scope scope(state);
+    state.Use(*program_);
     program_->setUniformValue(uniforms_.halfWidth, kHalfWidth);
     gl.glUniform4fv(uniforms_.color, 1, kColor);
     // Behind a globe the line is hidden; it leaves the depth alone.
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    state.DepthTest(GL_LEQUAL);
+    state.DepthWrite(false);
+    state.Cull(false);
+    state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glBindVertexArray(vao_.Id());
     for (size_t i = 0; i < strips_.starts.size(); ++i)
         gl.glDrawArrays(GL_TRIANGLE_STRIP, strips_.starts[i], strips_.counts[i]);

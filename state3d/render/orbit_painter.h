@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state3d/render/gl_name.h"
+#include "state3d/render/gl_state.h"
 #include "state3d/render/orbit_lines.h"
 #include "state3d/scene.h"
 
@@ -10,14 +11,15 @@
 
 namespace state3d::render {
 
+// Looked up by name once the program is linked.
 struct OrbitUniforms {
-    int halfWidth, color;
+    int halfWidth = -1, color = -1;
 };
 
 class OrbitPainter {
 public:
     // Into the bound frame buffer, whose depth holds the frame's bodies.
-    void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const OrbitView& view);
+    void Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const OrbitView& view);
     // Deletes the GL objects; the engine's context is current.
     void Release();
 
@@ -25,7 +27,7 @@ private:
     bool Ready(QOpenGLExtraFunctions& gl);  // made on first use
 
     GlProgram program_;
-    OrbitUniforms uniforms_{};
+    OrbitUniforms uniforms_;
     GlVertexArray vao_;
     GlBuffer vertices_;
     OrbitStrips strips_;

@@ -35,6 +35,7 @@ struct Item {
 // What every object of a frame is drawn with.
 struct Frame {
     QOpenGLExtraFunctions& gl;
+    GlState& state;
     Shaders& shaders;
     const GpuWorld& world;
     const Scene& scene;
@@ -141,7 +142,7 @@ void DrawItem(const Frame& f, const Item& item, std::optional<SurfaceKind> kind 
     const SurfaceKind k = kind.value_or(KindOf(f, item, lit));
     QOpenGLShaderProgram& program = f.shaders.Surface(k);
     const SurfaceUniforms& u = f.shaders.SurfaceLocations(k);
-    program.bind();
+    f.state.Use(program);
     const Mat4f mvp = ToFloat(Multiply(f.projection, item.modelView));
     const Mat4f mv = ToFloat(item.modelView);
     const Mat3f normal = NormalMatrix(item.modelView);
@@ -241,37 +242,38 @@ double GlareReach(double glow, double brightest) {
     return hi;
 }
 
-void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-             const Mat4& projection, const SunPlacement& p) {
-    const Mat4f proj = ToFloat(projection);
+void DrawSun(const Frame& f, const SunPlacement& p) {
+    QOpenGLExtraFunctions& gl = f.gl;
+    Shaders& shaders = f.shaders;
+    const GpuWorld& world = f.world;
+    const Mat4f proj = ToFloat(f.projection);
     const float centre[3] = {static_cast<float>(p.centre.x), static_cast<float>(p.centre.y),
                              static_cast<float>(p.centre.z)};
     const double pixel = std::clamp(p.pixel, 1e-4, 1.0);
-    const Vec3& c = scene.Sun().color;
+    const Vec3& c = f.scene.Sun().color;
     const auto common = [&](QOpenGLShaderProgram& program, const SunUniforms& u, double size) {
-        program.bind();
+        f.state.Use(program);
         gl.glUniformMatrix4fv(u.projection, 1, GL_FALSE, proj.data());
         gl.glUniform3fv(u.centre, 1, centre);
         program.setUniformValue(u.size, static_cast<float>(size));
         program.setUniformValue(u.pixel, static_cast<float>(pixel));
         program.setUniformValue(u.color, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
     };
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
+    f.state.Cull(false);
     // The disc, on a square as wide as it reaches, hides what lies behind it
     // and keeps it hidden from layers drawn later ...
     const double discSpan = std::min(1.0 + pixel, p.glow);
     common(shaders.Sun(), shaders.SunLocations(), p.radius * discSpan);
     const SunUniforms& disc = shaders.SunLocations();
     shaders.Sun().setUniformValue(disc.span, static_cast<float>(discSpan));
-    const GLuint face = world.OwnMapOf(scene.Sun().follows);
+    const GLuint face = world.OwnMapOf(f.scene.Sun().follows);
     gl.glUniform1i(disc.hasFace, face != 0);
     gl.glUniform1i(disc.face, kMapUnit);
     gl.glUniformMatrix3fv(disc.faceTurn, 1, GL_FALSE, p.faceTurn.data());
     gl.glActiveTexture(GL_TEXTURE0 + kMapUnit);
     gl.glBindTexture(GL_TEXTURE_2D, face);
-    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glDepthMask(GL_TRUE);
+    f.state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    f.state.DepthWrite(true);
     gl.glBindVertexArray(world.SunQuad().vao.Id());
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // ... its corona and glare only add light. Their rings: inside the one
@@ -287,8 +289,8 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
     const double coronaReach = world.SunCoronaReach() + 4 * pixel;
     const double withCorona = std::max(hole, std::min(coronaReach, p.glow) * corner);
     const double outer = std::max(withCorona, std::min(GlareReach(p.glow, brightest), p.glow) * corner);
-    gl.glBlendFunc(GL_ONE, GL_ONE);
-    gl.glDepthMask(GL_FALSE);
+    f.state.Blend(GL_ONE, GL_ONE);
+    f.state.DepthWrite(false);
     gl.glBindVertexArray(world.SunGlow().vao.Id());
     constexpr GLsizei kBand = kSunGlowSides * 6;
     for (int corona : {1, 0}) {
@@ -310,36 +312,33 @@ void DrawSun(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world,
 }
 
 // The backdrop's patches lie on the unit sphere in world directions.
-void DrawBackdrop(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Mat4& sky) {
+void DrawBackdrop(const Frame& f, const Mat4& sky) {
     constexpr float kBrightness = 0.35f;
+    QOpenGLExtraFunctions& gl = f.gl;
+    Shaders& shaders = f.shaders;
+    const GpuWorld& world = f.world;
     const Mat4f matrix = ToFloat(sky);
     const auto& u = shaders.BackdropLocations();
-    shaders.Backdrop().bind();
-    gl.glUniformMatrix4fv(u[0], 1, GL_FALSE, matrix.data());
-    shaders.Backdrop().setUniformValue(u[1], 0);
-    shaders.Backdrop().setUniformValue(u[2], kBrightness);
+    f.state.Use(shaders.Backdrop());
+    gl.glUniformMatrix4fv(u.projectionRotation, 1, GL_FALSE, matrix.data());
+    shaders.Backdrop().setUniformValue(u.texture, 0);
+    shaders.Backdrop().setUniformValue(u.brightness, kBrightness);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, world.BackdropTexture());
     gl.glBindVertexArray(world.Backdrop().vao.Id());
     gl.glDrawElements(GL_TRIANGLES, world.Backdrop().indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-}  // namespace
+// What a frame shows, and the projection whose depth range holds it all.
+struct Visible {
+    std::vector<Item> opaque, transparent;  // far to near
+    SunPlacement sun;
+    Mat4 projection;
+};
 
-PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-                       const Camera& camera, const PaintSettings& settings) {
-    const int w = std::max(settings.size.width(), 1), h = std::max(settings.size.height(), 1);
-    // The frame is stretched to fill the window, so it is drawn with the
-    // window's proportions: bodies stay round whatever the resolution.
-    const double aspect = settings.aspect > 0 ? settings.aspect : static_cast<double>(w) / h;
-    gl.glViewport(0, 0, w, h);
-    gl.glClearColor(0, 0, 0, 1);
-    gl.glDepthMask(GL_TRUE);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // What can be seen, in eye space, and the depth range that holds it.
-    const Mat4 view = camera.ViewMatrix();
-    std::vector<Item> opaque, transparent;
+Visible WhatShows(const GpuWorld& world, const Scene& scene, const Camera& camera, const Mat4& view, double aspect,
+                  int height) {
+    Visible v;
     const auto pairs = RingsAndGlobes(scene);
     const auto partnerOf = [&pairs](const Object& o) -> const Object* {
         for (const auto& [ring, globe] : pairs) {
@@ -357,91 +356,116 @@ PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWor
         if (!SphereInView(centre, radius, camera.zoom, aspect)) continue;
         fitter.Add(centre, radius);
         Item item{&o, mesh, Multiply(view, o.ModelMatrix()), centre.Length(), partnerOf(o)};
-        (IsTransparent(o) ? transparent : opaque).push_back(item);
+        (IsTransparent(o) ? v.transparent : v.opaque).push_back(item);
     }
-    const SunPlacement sun = world.SunQuad().vao ? PlaceSun(scene, view, camera.zoom, aspect, h) : SunPlacement{};
-    if (sun.shown) fitter.Add(sun.centre, sun.radius * sun.glow);
+    v.sun = world.SunQuad().vao ? PlaceSun(scene, view, camera.zoom, aspect, height) : SunPlacement{};
+    if (v.sun.shown) fitter.Add(v.sun.centre, v.sun.radius * v.sun.glow);
     const DepthRange range = fitter.Range();
-    const Mat4 projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
-    const double pixelAt1 = 2 * std::tan(Radians(std::clamp(camera.zoom, 1.0, 170.0)) / 2) / aspect / h;
+    v.projection = Perspective(camera.zoom, aspect, range.nearPlane, range.farPlane);
+    const auto farFirst = [](const Item& a, const Item& b) { return a.distance > b.distance; };
+    std::sort(v.opaque.begin(), v.opaque.end(), farFirst);
+    std::sort(v.transparent.begin(), v.transparent.end(), farFirst);
+    return v;
+}
 
-    const Frame frame{gl, shaders, world, scene, view, projection, settings.haze, pixelAt1};
-    PaintCounts counts;
-    // Far to near, blended: a globe's soft outline lies over what is behind it.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
-    gl.glEnable(GL_CULL_FACE);
-    gl.glCullFace(GL_BACK);
-    for (const Item& item : opaque) {
-        DrawItem(frame, item);
-        counts.trianglesDrawn += item.mesh->indexCount / 3;
-    }
+// Far to near, blended: a globe's soft outline lies over what is behind it.
+void DrawOpaque(const Frame& f, const std::vector<Item>& opaque) {
+    f.state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    f.state.DepthTest(GL_LEQUAL);
+    f.state.DepthWrite(true);
+    f.state.Cull(true);
+    for (const Item& item : opaque) DrawItem(f, item);
+}
 
-    // The sky behind the bodies, with the view's rotation only: drawn after
-    // them at the far end of the depth range, so that no pixel a body
-    // covers is worked out for it.
-    Mat4 rotation = view;
+// The sky behind the bodies, with the view's rotation only: drawn after
+// them at the far end of the depth range, so that no pixel a body covers is
+// worked out for it.
+void DrawSky(const Frame& f, int height) {
+    Mat4 rotation = f.view;
     rotation[12] = rotation[13] = rotation[14] = 0;
-    const Mat4 sky = Multiply(projection, rotation);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_DEPTH_CLAMP);  // the sky lies on the far plane, where only empty pixels are
-    if (world.Backdrop().vao) DrawBackdrop(gl, shaders, world, sky);
+    const Mat4 sky = Multiply(f.projection, rotation);
+    f.state.DepthTest(GL_LEQUAL);
+    f.state.DepthWrite(false);
+    f.state.Cull(false);
+    f.state.DepthClamp(true);  // the sky lies on the far plane, where only empty pixels are
+    f.state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (f.world.Backdrop().vao) DrawBackdrop(f, sky);
     // The stars add their light to the backdrop's.
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE);
-    gl.glEnable(GL_PROGRAM_POINT_SIZE);
-    shaders.Stars().bind();
+    f.state.Blend(GL_ONE, GL_ONE);
+    f.state.ProgramPointSize(true);
+    f.state.Use(f.shaders.Stars());
     const Mat4f starsMatrix = ToFloat(sky);
-    gl.glUniformMatrix4fv(shaders.StarsProjection(), 1, GL_FALSE, starsMatrix.data());
-    shaders.Stars().setUniformValue(shaders.StarsPointScale(), static_cast<float>(std::clamp(h / 600.0, 0.75, 2.5)));
-    gl.glBindVertexArray(world.Stars().vao.Id());
-    gl.glDrawArrays(GL_POINTS, 0, world.Stars().indexCount);
-    gl.glDisable(GL_BLEND);
-    gl.glDisable(GL_DEPTH_CLAMP);
+    const StarsUniforms& stars = f.shaders.StarsLocations();
+    f.gl.glUniformMatrix4fv(stars.projectionRotation, 1, GL_FALSE, starsMatrix.data());
+    f.shaders.Stars().setUniformValue(stars.pointScale, static_cast<float>(std::clamp(height / 600.0, 0.75, 2.5)));
+    f.gl.glBindVertexArray(f.world.Stars().vao.Id());
+    f.gl.glDrawArrays(GL_POINTS, 0, f.world.Stars().indexCount);
+    f.state.DepthClamp(false);
+}
 
-    // Layers that let the body behind them show through, and the Sun: far
-    // to near, read the depth of the bodies but leave it alone.
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+// Layers that let the body behind them show through, and the Sun: far to
+// near, read the depth of the bodies but leave it alone.
+void DrawTransparent(const Frame& f, const std::vector<Item>& transparent, const SunPlacement& sun) {
     bool sunDrawn = !sun.shown;
-    const auto drawSun = [&] {
-        DrawSun(gl, shaders, world, scene, projection, sun);
-        sunDrawn = true;
-    };
     for (const Item& item : transparent) {
-        if (!sunDrawn && item.distance < sun.distance) drawSun();
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layers' colours come premultiplied
-        gl.glDepthMask(GL_FALSE);
-        if (item.object->kind == ObjectKind::Ring)
-            gl.glDisable(GL_CULL_FACE);
-        else
-            gl.glEnable(GL_CULL_FACE);
-        DrawItem(frame, item);
-        counts.trianglesDrawn += item.mesh->indexCount / 3;
+        if (!sunDrawn && item.distance < sun.distance) {
+            DrawSun(f, sun);
+            sunDrawn = true;
+        }
+        f.state.DepthTest(GL_LEQUAL);
+        f.state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layers' colours come premultiplied
+        f.state.DepthWrite(false);
+        f.state.Cull(item.object->kind != ObjectKind::Ring);
+        DrawItem(f, item);
     }
-    if (!sunDrawn) drawSun();
+    if (!sunDrawn) DrawSun(f, sun);
+}
+
+int TrianglesOf(const std::vector<Item>& items) {
+    int triangles = 0;
+    for (const Item& item : items) triangles += item.mesh->indexCount / 3;
+    return triangles;
+}
+
+}  // namespace
+
+PaintCounts PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world,
+                       const Scene& scene, const Camera& camera, const PaintSettings& settings) {
+    const GlState::Scope scope(state);
+    const int w = std::max(settings.size.width(), 1), h = std::max(settings.size.height(), 1);
+    // The frame is stretched to fill the window, so it is drawn with the
+    // window's proportions: bodies stay round whatever the resolution.
+    const double aspect = settings.aspect > 0 ? settings.aspect : static_cast<double>(w) / h;
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0, 0, 0, 1);
+    state.DepthWrite(true);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // What can be seen, in eye space, and the depth range that holds it.
+    const Mat4 view = camera.ViewMatrix();
+    const Visible v = WhatShows(world, scene, camera, view, aspect, h);
+    const double pixelAt1 = 2 * std::tan(Radians(std::clamp(camera.zoom, 1.0, 170.0)) / 2) / aspect / h;
+    const Frame frame{gl, state, shaders, world, scene, view, v.projection, settings.haze, pixelAt1};
+    DrawOpaque(frame, v.opaque);
+    DrawSky(frame, h);
+    DrawTransparent(frame, v.transparent, v.sun);
     if (settings.guides)
-        settings.guides->Paint(gl, scene, {view, projection, QSize(w, h), sun.shown, sun.centre, sun.radius});
-    gl.glDepthMask(GL_TRUE);
-    gl.glDisable(GL_BLEND);
+        settings.guides->Paint(gl, state, scene,
+                               {view, v.projection, QSize(w, h), v.sun.shown, v.sun.centre, v.sun.radius});
     gl.glBindVertexArray(0);
-    counts.objectsDrawn = static_cast<int>(opaque.size() + transparent.size());
+    PaintCounts counts;
+    counts.objectsDrawn = static_cast<int>(v.opaque.size() + v.transparent.size());
+    counts.trianglesDrawn = TrianglesOf(v.opaque) + TrianglesOf(v.transparent);
     return counts;
 }
 
-void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene) {
+void WarmUp(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world, const Scene& scene) {
+    const GlState::Scope scope(state);
     Camera eye;  // at the origin, looking down −z as eye space does
     eye.forward = {0, 0, -1};
     eye.levelUp = {0, 1, 0};
     const Mat4 view = eye.ViewMatrix();
     gl.glViewport(0, 0, 64, 64);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
     for (const Object& o : scene.Objects()) {
         const GpuMesh* mesh = world.MeshOf(o.handle);
         if (!mesh) continue;
@@ -455,20 +479,18 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         Light light;
         light.boundObject = placed.handle;
         single.AddLight(light);
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.glDepthMask(IsTransparent(o) ? GL_FALSE : GL_TRUE);
-        if (o.kind == ObjectKind::Ring) gl.glDisable(GL_CULL_FACE); else gl.glEnable(GL_CULL_FACE);
+        state.DepthTest(GL_LEQUAL);
+        state.Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        state.DepthWrite(!IsTransparent(o));
+        state.Cull(o.kind != ObjectKind::Ring);
         const Mat4 projection = Perspective(90, 1, r, 6 * r);
-        const Frame frame{gl, shaders, world, single, view, projection, 0.5, 2.0 / 64};
+        const Frame frame{gl, state, shaders, world, single, view, projection, 0.5, 2.0 / 64};
         const Item item{&placed, mesh, Multiply(view, placed.ModelMatrix()), 3 * r};
         std::vector<SurfaceKind> kinds{SurfaceKind::Globe, SurfaceKind::RingShadow};
         if (o.kind == ObjectKind::Ring) kinds = {SurfaceKind::Ring};
         if (IsLayer(o)) kinds = {SurfaceKind::Globe};
         if (world.ReliefOf(o.handle)) kinds.push_back(SurfaceKind::Relief);
         for (SurfaceKind kind : kinds) DrawItem(frame, item, kind);
-        gl.glDepthMask(GL_TRUE);
-        gl.glDisable(GL_BLEND);
     }
     // The Sun's two parts, in front of the eye.
     if (world.SunQuad().vao) {
@@ -479,13 +501,12 @@ void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, 
         sun.glow = 3;
         sun.pixel = 0.05;
         sun.distance = 10;
-        DrawSun(gl, shaders, world, scene, Perspective(90, 1, 1, 100), sun);
-        gl.glDepthMask(GL_TRUE);
-        gl.glDisable(GL_BLEND);
+        state.DepthTest(GL_LEQUAL);
+        DrawSun({gl, state, shaders, world, scene, view, Perspective(90, 1, 1, 100), 0.5, 2.0 / 64}, sun);
     }
     // And one whole frame from far away, which draws the stars.
     eye.position = {0, 0, 1e9};
-    PaintScene(gl, shaders, world, scene, eye, {QSize(64, 64), 0});
+    PaintScene(gl, state, shaders, world, scene, eye, {QSize(64, 64), 0});
 }
 
 }  // namespace state3d::render

@@ -3,6 +3,7 @@
 // (clouds, the ring) from the farthest to the nearest.
 #pragma once
 
+#include "state3d/render/gl_state.h"
 #include "state3d/render/gpu_world.h"
 #include "state3d/render/shaders.h"
 #include "state3d/render/view_guides.h"
@@ -26,11 +27,13 @@ struct PaintCounts {
     int trianglesDrawn = 0;
 };
 
-PaintCounts PaintScene(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene,
-                       const Camera& camera, const PaintSettings& settings);
+// Every state it changes goes through `state`, and is as it found it again
+// once it is done.
+PaintCounts PaintScene(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world,
+                       const Scene& scene, const Camera& camera, const PaintSettings& settings);
 
 // Draws every object once into the bound (small) frame buffer, each in the
 // state it is drawn in later, so that no first sight of a body is slow.
-void WarmUp(QOpenGLExtraFunctions& gl, Shaders& shaders, const GpuWorld& world, const Scene& scene);
+void WarmUp(QOpenGLExtraFunctions& gl, GlState& state, Shaders& shaders, const GpuWorld& world, const Scene& scene);
 
 }  // namespace state3d::render

@@ -201,6 +201,41 @@ GlProgram Link(const char* vertex, const char* fragment, QString& error) {
     return GlProgram(std::move(program));
 }
 
+// Each program's uniforms by name, once it is linked.
+StarsUniforms LocateStars(QOpenGLShaderProgram& p) {
+    StarsUniforms u;
+    u.projectionRotation = p.uniformLocation("uProjectionRotation");
+    u.pointScale = p.uniformLocation("uPointScale");
+    return u;
+}
+
+BackdropUniforms LocateBackdrop(QOpenGLShaderProgram& p) {
+    BackdropUniforms u;
+    u.projectionRotation = p.uniformLocation("uProjectionRotation");
+    u.texture = p.uniformLocation("uTexture");
+    u.brightness = p.uniformLocation("uBrightness");
+    return u;
+}
+
+SunUniforms LocateSun(QOpenGLShaderProgram& p) {
+    const auto at = [&p](const char* name) { return p.uniformLocation(name); };
+    SunUniforms u;
+    u.projection = at("uProjection");
+    u.centre = at("uCentre");
+    u.size = at("uSize");
+    u.span = at("uSpan");
+    u.rings = at("uRings");
+    u.glow = at("uGlow");
+    u.pixel = at("uPixel");
+    u.color = at("uColor");
+    u.corona = at("uCorona");
+    u.coronaSpan = at("uCoronaSpan");
+    u.face = at("uFace");
+    u.hasFace = at("uHasFace");
+    u.faceTurn = at("uFaceTurn");
+    return u;
+}
+
 }  // namespace
 
 GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error) { return Link(vertex, fragment, error); }
@@ -218,20 +253,10 @@ bool Shaders::Build(QString& error) {
         Release();
         return false;
     }
-    starsProjection_ = stars_->uniformLocation("uProjectionRotation");
-    starsPointScale_ = stars_->uniformLocation("uPointScale");
-    backdropUniforms_ = {backdrop_->uniformLocation("uProjectionRotation"), backdrop_->uniformLocation("uTexture"),
-                         backdrop_->uniformLocation("uBrightness")};
-    const auto sunLocations = [](QOpenGLShaderProgram& u) {
-        return SunUniforms{
-            u.uniformLocation("uProjection"), u.uniformLocation("uCentre"), u.uniformLocation("uSize"),
-            u.uniformLocation("uSpan"),       u.uniformLocation("uRings"),  u.uniformLocation("uGlow"),
-            u.uniformLocation("uPixel"),      u.uniformLocation("uColor"),  u.uniformLocation("uCorona"),
-            u.uniformLocation("uCoronaSpan"), u.uniformLocation("uFace"),   u.uniformLocation("uHasFace"),
-            u.uniformLocation("uFaceTurn")};
-    };
-    sunUniforms_ = sunLocations(*sun_);
-    for (int i = 0; i < 2; ++i) sunGlowUniforms_[i] = sunLocations(*sunGlow_[i]);
+    starsUniforms_ = LocateStars(*stars_);
+    backdropUniforms_ = LocateBackdrop(*backdrop_);
+    sunUniforms_ = LocateSun(*sun_);
+    for (int i = 0; i < 2; ++i) sunGlowUniforms_[i] = LocateSun(*sunGlow_[i]);
     return true;
 }
 

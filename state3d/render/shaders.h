@@ -16,9 +16,22 @@ inline constexpr int kMaxLights = 4;  // lights that reach one object at once
 // when they do not build.
 GlProgram LinkProgram(const char* vertex, const char* fragment, QString& error);
 
+// Each program's uniforms, looked up by name once it is linked; -1 where a
+// program has no such uniform (setting it then does nothing).
 struct SunUniforms {
-    int projection, centre, size, span, rings, glow, pixel, color, corona, coronaSpan;  // -1 where unused
-    int face, hasFace, faceTurn;                                                        // the disc's map
+    int projection = -1, centre = -1, size = -1, span = -1, rings = -1, glow = -1, pixel = -1, color = -1;
+    int corona = -1, coronaSpan = -1;          // the glow's corona picture
+    int face = -1, hasFace = -1, faceTurn = -1;  // the disc's map
+};
+
+struct StarsUniforms {
+    int projectionRotation = -1;  // projection × the view's rotation
+    int pointScale = -1;          // the frame's height against 600 pixels
+};
+
+struct BackdropUniforms {
+    int projectionRotation = -1;  // projection × the view's rotation
+    int texture = -1, brightness = -1;
 };
 
 class Shaders {
@@ -36,21 +49,18 @@ public:
     // The Sun's glow, without (0) or with (1) the corona picture.
     QOpenGLShaderProgram& SunGlow(int corona) { return *sunGlow_[corona]; }
     const SunUniforms& SunGlowLocations(int corona) const { return sunGlowUniforms_[corona]; }
-    int StarsProjection() const { return starsProjection_; }
-    int StarsPointScale() const { return starsPointScale_; }
+    const StarsUniforms& StarsLocations() const { return starsUniforms_; }
     QOpenGLShaderProgram& Backdrop() { return *backdrop_; }
-    // projection × rotation, texture, brightness
-    const std::array<int, 3>& BackdropLocations() const { return backdropUniforms_; }
+    const BackdropUniforms& BackdropLocations() const { return backdropUniforms_; }
 
 private:
     SurfacePrograms surfaces_;
     GlProgram stars_, sun_, backdrop_;
-    int starsPointScale_ = -1;
-    std::array<int, 3> backdropUniforms_{};
-    SunUniforms sunUniforms_{};
     std::array<GlProgram, 2> sunGlow_;
-    std::array<SunUniforms, 2> sunGlowUniforms_{};
-    int starsProjection_ = -1;
+    StarsUniforms starsUniforms_;
+    BackdropUniforms backdropUniforms_;
+    SunUniforms sunUniforms_;
+    std::array<SunUniforms, 2> sunGlowUniforms_;
 };
 
 }  // namespace state3d::render

@@ -2,12 +2,12 @@
 
 namespace state3d::render {
 
-void ViewGuides::Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const FrameView& frame) {
-    if (orbits_) orbitPainter_.Paint(gl, scene, {frame.view, frame.projection, frame.size});
+void ViewGuides::Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const FrameView& frame) {
+    if (orbits_) orbitPainter_.Paint(gl, state, scene, {frame.view, frame.projection, frame.size});
     if (!labels_)
         labelPainter_.NonePlaced();
     else
-        labelPainter_.Paint(gl, scene,
+        labelPainter_.Paint(gl, state, scene,
                             {frame.view, frame.projection, frame.size, screenScale_, widening_, scene.Sun().follows,
                              frame.sunShown, frame.sunCentre, frame.sunRadius});
 }

@@ -2,6 +2,7 @@
 // labels. The scene painter hands it what it worked out for the frame.
 #pragma once
 
+#include "state3d/render/gl_state.h"
 #include "state3d/render/label_painter.h"
 #include "state3d/render/orbit_painter.h"
 
@@ -29,7 +30,7 @@ public:
     }
 
     // Over the frame in the bound frame buffer, whose depth holds its bodies.
-    void Paint(QOpenGLExtraFunctions& gl, const Scene& scene, const FrameView& frame);
+    void Paint(QOpenGLExtraFunctions& gl, GlState& state, const Scene& scene, const FrameView& frame);
     // The world went.
     void Forget() { labelPainter_.Forget(); }
     // Deletes the GL objects; the engine's context is current.

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/own_context_fixture.h"
 #include "tests/support/gl_test_main.h"
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <memory>
 #include <string>
@@ -22,23 +21,7 @@ using namespace state3d::render;
 using state3d::stats::GlKind;
 using state3d::stats::Live;
 
-class GlNameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QSurfaceFormat format;
-        format.setVersion(3, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        context_.setFormat(format);
-        surface_.setFormat(format);
-        surface_.create();
-        if (!context_.create() || !context_.makeCurrent(&surface_)) GTEST_SKIP() << "no OpenGL context";
-    }
-    void TearDown() override { context_.doneCurrent(); }
-    QOpenGLExtraFunctions& Gl() { return *context_.extraFunctions(); }
-
-    QOffscreenSurface surface_;
-    QOpenGLContext context_;
-};
+using GlNameTest = OwnContextTest;
 
 template <typename Name>
 class EveryKind : public GlNameTest {};
