@@ -9,7 +9,25 @@ namespace state3d::render {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+// How far the nearest of the triangles' planes lies from the centre of a
+// unit sphere whose vertices lie on it: triangles between points of a
+// sphere cut inside it.
+double NearestPlane(const Mesh& unit) {
+    double nearest = 1;
+    for (size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
+        const float* a = unit.vertices[unit.indices[i]].position;
+        const float* b = unit.vertices[unit.indices[i + 1]].position;
+        const float* c = unit.vertices[unit.indices[i + 2]].position;
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0) nearest = std::min(nearest, std::abs(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]) / length);
+    }
+    return nearest;
 }
+
+}  // namespace
 
 Mesh MakeSphere(float radius, int segments) {
     segments = std::max(segments, 3);
@@ -24,7 +42,7 @@ Mesh MakeSphere(float radius, int segments) {
             const float n[3] = {static_cast<float>(-std::cos(theta)),
                                 static_cast<float>(std::sin(theta) * std::sin(phi)),
                                 static_cast<float>(std::sin(theta) * std::cos(phi))};
-            mesh.vertices.push_back({{n[0] * radius, n[1] * radius, n[2] * radius},
+            mesh.vertices.push_back({{n[0], n[1], n[2]},
                                      {n[0], n[1], n[2]},
                                      {static_cast<float>(s) / segments, static_cast<float>(r) / rings}});
         }
@@ -37,6 +55,12 @@ Mesh MakeSphere(float radius, int segments) {
             if (r != rings - 1)
                 mesh.indices.insert(mesh.indices.end(), {at(r, s + 1), at(r + 1, s), at(r + 1, s + 1)});
         }
+    // The triangles enclose the sphere rather than cut inside it: the
+    // renderer works each pixel out on the true sphere, and the pixels of
+    // its outline, softened over the last pixel inside it, must all be drawn.
+    const float scale = static_cast<float>(radius / NearestPlane(mesh));
+    for (Vertex& v : mesh.vertices)
+        for (float& p : v.position) p *= scale;
     return mesh;
 }
 

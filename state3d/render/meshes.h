@@ -24,7 +24,8 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-// `segments` around the poles (at least 3) and segments / 2 rings (at least 2).
+// `segments` around the poles (at least 3) and segments / 2 rings (at least 2),
+// its triangles just outside the sphere of `radius` (none of it cuts inside).
 Mesh MakeSphere(float radius, int segments);
 // `segments` around (at least 3); the normal is +z, both faces are drawn.
 Mesh MakeRing(float innerRadius, float outerRadius, int segments);

@@ -278,11 +278,12 @@ void DrawSun(const Frame& f, const SunPlacement& p) {
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // ... its corona and glare only add light. Their rings: inside the one
     // the disc covers whole pixels and adds no glow (the ring's corners lie
-    // on it); the others' sides touch the circles they bound, so that the
-    // polygons hold them.
+    // on it: a pixel inside the outline, as a pixel wider than high may
+    // reach up to 0.7 of its height across a slanting edge); the others'
+    // sides touch the circles they bound, so that the polygons hold them.
     const double brightest = std::max({c.x, c.y, c.z});
     const double corner = 1 / std::cos(kPi / kSunGlowSides);
-    const double hole = std::max(0.0, 1 - 0.5 * pixel);
+    const double hole = std::max(0.0, 1 - pixel);
     // The picture's light reaches a few pixels farther where it is shrunk:
     // its smaller mip levels spread it.
     const double coronaReach = world.SunCoronaReach() + 4 * pixel;

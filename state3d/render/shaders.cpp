@@ -117,8 +117,10 @@ out vec4 fragColor;
 void main() {
     vec2 p = vCorner * uSpan;  // in disc radii
     float s = length(p);
-    // The share of the pixel inside the disc: 1 within, 0 half a pixel out.
-    float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
+    // The share of the pixel inside the disc: 1 within, 0 half a pixel out,
+    // the pixel measured across the outline as a globe's (surface_shaders.cpp).
+    float across = 0.5 * (fwidth(s) + length(vec2(dFdx(s), dFdy(s))));
+    float cover = clamp((1.0 - s) / max(across, 1e-6) + 0.5, 0.0, 1.0);
     if (cover <= 0.0) discard;
     // The limb's colour as the pixel's covered part shows it on average:
     // limb darkening falls steeply in the last pixel, which would
@@ -167,14 +169,14 @@ void main() {
 const char* kSunGlowFragment = R"(
 in vec2 vCorner;
 uniform float uGlow;
-uniform float uPixel;
 uniform vec3 uColor;
 uniform sampler2D uCorona;
 uniform float uCoronaSpan;
 out vec4 fragColor;
 void main() {
     float s = length(vCorner);  // distance from the centre in disc radii
-    float cover = clamp((1.0 - s) / uPixel + 0.5, 0.0, 1.0);
+    float across = 0.5 * (fwidth(s) + length(vec2(dFdx(s), dFdy(s))));  // as the disc's
+    float cover = clamp((1.0 - s) / max(across, 1e-6) + 0.5, 0.0, 1.0);
     if (cover >= 1.0 || s >= uGlow) discard;
 #ifdef CORONA
     // The corona picture's light, in the glow's warm colour.

@@ -206,9 +206,19 @@ void main() {
     float alpha = texel.a * uOpacity;
     vec3 glow = vec3(0.0);
     // A solid globe's last pixel inside its outline is covered only as far
-    // as the ray through it passes inside the true sphere, in pixels: a soft
-    // edge one pixel wide instead of stair-steps, at no second drawing.
-    float edge = uSoftEdge ? clamp((uGlobeRadius - miss) / (uPixelAt1 * along), 0.0, 1.0) : 1.0;
+    // as the ray through it passes inside the true sphere: a soft edge one
+    // pixel wide instead of stair-steps, at no second drawing. The pixel is
+    // measured across the outline, from how far the ray moves from one
+    // pixel to the next both ways: a frame's pixels may be wider than high
+    // (800 x 600 shown on a 16:9 screen), and an edge softened over a
+    // pixel's height only shows steps where it runs up and down. Across a
+    // slanting edge a square pixel reaches farther than a round one; the
+    // mean of the two hides the steps and keeps the edge sharp.
+    // The triangles enclose the sphere: what they cover outside it is not
+    // drawn, not even into the depth buffer (the sky behind shows there).
+    float across = 0.5 * (fwidth(miss) + length(vec2(dFdx(miss), dFdy(miss))));
+    float edge = uSoftEdge ? clamp((uGlobeRadius - miss) / max(across, 1e-6 * along), 0.0, 1.0) : 1.0;
+    if (edge <= 0.0) discard;
     if (uLayer) {
         alpha *= smoothstep(0.02, 0.22, facing);
         float rim = 1.0 - facing;

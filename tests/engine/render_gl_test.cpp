@@ -351,6 +351,83 @@ TEST_F(RenderGlTest, ALimbMovedByPartsOfAPixelBrightensItsEdgePixelStepByStep) {
     }
 }
 
+// A globe's outline is softened over one pixel measured across it, also
+// where the frame's pixels are not square (800 x 600 shown on a 16:9
+// screen makes them 1.33 times wider than high): where the limb runs up
+// and down as where it runs across, the pixels on it are covered as far as
+// the disc reaches into them. Read along each row (column) from outside
+// in, their coverage adds up to where the outline crosses it, which then
+// follows a smooth curve; softened over less than a pixel, or cut inside
+// by the triangles, it goes in steps. Softened over more, the limb blurs.
+// A plain map against black space, so that a pixel's brightness is its
+// coverage.
+TEST_F(RenderGlTest, ALimbIsSoftenedOverOnePixelAcrossItEvenWherePixelsAreNotSquare) {
+    QImage plain(64, 32, QImage::Format_RGB32);
+    plain.fill(QColor(200, 200, 200));
+    fs::create_directory("plain-maps");
+    plain.save("plain-maps/plain.png");
+    std::ofstream("plain.wld") << "state3d-world 1\n"
+                                  "object ball sphere radius 100 segments 32 texture plain.png at 0 0 0\n"
+                                  "camera camera at -800 0 0 look 0 0 0 zoom 40\n";
+    ASSERT_EQ(STATE_engine_load_world("plain.wld", "", "plain-maps", 0), 0);
+    // One edge of the disc read across `lines` lines (rows when `rows`)
+    // from the frame's edge to its middle: where the outline lies, and
+    // how many pixels on it are partly covered.
+    struct Limb {
+        std::vector<double> at;
+        double partial = 0;
+    };
+    const auto readLimb = [](const Frame& f, bool rows, int lines) {
+        const int middle = (rows ? f.width : f.height) / 2, across = (rows ? f.height : f.width) / 2;
+        const auto cover = [&](int along, int line) {
+            return (rows ? f.At(along, line) : f.At(line, along)).Brightness() / 200.0;
+        };
+        Limb limb;
+        for (int line = across - lines; line <= across + lines; ++line) {
+            double covered = 0;
+            for (int along = 0; along < middle; ++along) {
+                covered += std::min(cover(along, line), 1.0);
+                limb.partial += cover(along, line) > 0.05 && cover(along, line) < 0.95;
+            }
+            limb.at.push_back(middle - covered);
+        }
+        limb.partial /= static_cast<double>(limb.at.size());
+        return limb;
+    };
+    // How far the outline strays from a smooth curve: each line against
+    // the mean of its four neighbours either side (the curve's own bend
+    // taken off as their mean).
+    const auto steps = [](const std::vector<double>& at) {
+        std::vector<double> off;
+        for (size_t i = 4; i + 4 < at.size(); ++i) {
+            double sum = 0;
+            for (size_t k = i - 4; k <= i + 4; ++k) sum += at[k];
+            off.push_back(at[i] - sum / 9);
+        }
+        double mean = 0, squares = 0;
+        for (const double o : off) mean += o / static_cast<double>(off.size());
+        for (const double o : off) squares += (o - mean) * (o - mean);
+        return std::sqrt(squares / static_cast<double>(off.size()));
+    };
+    // The window is 320 x 240: a 240 x 240 frame has pixels 1.33 times wider
+    // than high, a 400 x 150 one pixels twice as high as wide.
+    for (const auto& [w, h] : {std::pair{240, 240}, {400, 150}, {320, 240}}) {
+        STATE_engine_set_resolution(w, h, 16);
+        const Frame f = RenderAndRead();
+        Keep(f, "limb-" + std::to_string(w) + "x" + std::to_string(h));
+        ASSERT_GT(f.At(w / 2, h / 2).Brightness(), 190) << w << "x" << h;
+        // Where the limb runs up and down (the rows through the middle
+        // third of the disc) and where it runs across (the columns).
+        const Limb upright = readLimb(f, true, h / 10), level = readLimb(f, false, w / 10);
+        for (const auto& [what, limb] : {std::pair{"upright", upright}, {"level", level}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", the limb " + what);
+            EXPECT_LT(steps(limb.at), 0.07) << "the outline goes in steps";
+            EXPECT_GT(limb.partial, 0.7) << "softened over less than a pixel";
+            EXPECT_LT(limb.partial, 1.4) << "softened over more than a pixel";
+        }
+    }
+}
+
 // With light and shadow, a body seen from its night side is dark, so that
 // its phase shows plainly, but not black: a faint floor keeps its shape
 // and, faintly, its map (the spread of its brightness is the day side's,

@@ -18,10 +18,12 @@ TEST(SphereMesh, PolesOnLocalXWithTheNorthAtMinusX) {
     // The first row of vertices is the north pole (texture v = 0), the last the south pole.
     for (const Vertex& v : m.vertices) {
         if (v.uv[1] == 0.0f) {
-            EXPECT_NEAR(v.position[0], -2.0f, 1e-5);
+            EXPECT_LT(v.position[0], -2.0f);
+            EXPECT_NEAR(std::hypot(v.position[1], v.position[2]), 0.0, 1e-5);
         }
         if (v.uv[1] == 1.0f) {
-            EXPECT_NEAR(v.position[0], 2.0f, 1e-5);
+            EXPECT_GT(v.position[0], 2.0f);
+            EXPECT_NEAR(std::hypot(v.position[1], v.position[2]), 0.0, 1e-5);
         }
     }
 }
@@ -40,23 +42,32 @@ TEST(Meshes, TriangleCountsAreTheOnesTheWorldLimitCounts) {
     }
 }
 
-TEST(SphereMesh, EveryTriangleFacesOutwardAndNormalsAreUnitRadials) {
+// The renderer works a globe's pixels out on the true sphere, so its
+// triangles must enclose the sphere (a pixel of the outline they cut off
+// would never be drawn), and no farther out than needed.
+TEST(SphereMesh, EveryTriangleFacesOutwardJustOutsideTheSphereAndNormalsAreUnitRadials) {
     for (int segments : {3, 4, 16, 63}) {
         const Mesh m = MakeSphere(5.0f, segments);
+        const double reach = At(m.vertices.front().position).Length();
         for (const Vertex& v : m.vertices) {
             const Vec3 p = At(v.position), n = At(v.normal);
             EXPECT_NEAR(n.Length(), 1.0, 1e-5);
-            EXPECT_NEAR(p.Length(), 5.0, 1e-4);
-            EXPECT_NEAR((p * 0.2 - n).Length(), 0.0, 1e-5);
+            EXPECT_NEAR(p.Length(), reach, 1e-4) << "every vertex as far out";
+            EXPECT_NEAR((p * (1 / reach) - n).Length(), 0.0, 1e-5);
         }
         ASSERT_EQ(m.indices.size() % 3, 0u);
+        double nearest = reach;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
             const Vec3 a = At(m.vertices[m.indices[i]].position), b = At(m.vertices[m.indices[i + 1]].position),
                        c = At(m.vertices[m.indices[i + 2]].position);
             const Vec3 face = (b - a).Cross(c - a);
             ASSERT_GT(face.Length(), 0.0) << "degenerate triangle " << i / 3 << " of " << segments;
             EXPECT_GT(face.Dot(a + b + c), 0.0) << "triangle " << i / 3 << " of " << segments << " faces inward";
+            // The triangle's plane: no point of the triangle lies nearer the centre.
+            nearest = std::min(nearest, face.Dot(a) / face.Length());
         }
+        EXPECT_GE(nearest, 5.0 - 1e-4) << segments << ": a triangle cuts inside the sphere";
+        EXPECT_LT(nearest, 5.0 + 1e-3) << segments << ": the triangles lie farther out than they need";
     }
 }
 
