@@ -179,7 +179,7 @@ data="$(readlink -f "$fake/share/kretsora3d")"
 mkdir -p "$out/elsewhere"
 launch() {
   (cd "$out/elsewhere" && env -u XDG_DATA_HOME HOME="$1" ${2:+XDG_DATA_HOME="$2"} WHERE="$out/where" \
-    "$fake/bin/kretsora3d" -x)
+    DISPLAY=:stand-in "$fake/bin/kretsora3d" -x)
 }
 home="$out/home"
 mkdir -p "$home"
@@ -223,6 +223,27 @@ for launcher in "$usr/bin/kretsora3d" "$fake/bin/kretsora3d"; do
     [ -z "$(ls -A "$out/home-options")" ] || fail "$launcher $option made files in the home folder"
   done
 done
+
+echo "== the launcher without a display"
+# Without DISPLAY, WAYLAND_DISPLAY or a compositor's socket the launcher says
+# why and ends, where the toolkit would abort; it makes no folder.
+# (A folder of its own under /tmp: a socket's path may be at most 107 bytes.)
+runtime="$(mktemp -d)"
+rm -rf "$out/where" "$out/home-options" && mkdir -p "$out/home-options"
+answer="$(cd "$out/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME \
+  HOME="$out/home-options" XDG_RUNTIME_DIR="$runtime" WHERE="$out/where" "$fake/bin/kretsora3d" 2>&1)"
+code=$?
+[ $code -eq 1 ] || fail "without a display the launcher ended with $code, not 1"
+grep -q "^kretsora3d: no display to show the window on" <<<"$answer" || fail "without a display the launcher says '$answer'"
+[ ! -e "$out/where" ] || fail "without a display the launcher started the program"
+[ -z "$(ls -A "$out/home-options")" ] || fail "without a display the launcher made files in the home folder"
+# A compositor's usual socket is a display: Qt finds it by itself.
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$runtime/wayland-0"
+(cd "$out/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME \
+  HOME="$out/home-options" XDG_RUNTIME_DIR="$runtime" WHERE="$out/where" "$fake/bin/kretsora3d") ||
+  fail "with a compositor's socket and no WAYLAND_DISPLAY the launcher did not start the program"
+[ -e "$out/where" ] || fail "with a compositor's socket the program was not started"
+rm -rf "$runtime"
 
 [ $status -eq 0 ] && echo "all package checks passed"
 exit $status
